@@ -1,0 +1,130 @@
+#include "core/game.h"
+
+namespace qf {
+
+void FrmGame::lblCheckpoint_Change() {
+    if (state_is("CTopic")) {
+        lblTimer.hide();
+        lblQuestion.hide();
+        lblChoice1.hide();
+        lblChoice2.hide();
+        lblChoice3.hide();
+        lblChoice4.hide();
+        lblFor.hide();
+        lblValue.hide();
+        // The draw is made whatever the number of players.
+        const std::int16_t pick = game_.draw(intPlayers);
+        const Label* named = nullptr;
+        if (intPlayers == 2) {
+            named = pick == 1 ? &lblName10 : pick == 2 ? &lblName30 : nullptr;
+        } else if (intPlayers == 3) {
+            named = pick == 1 ? &lblName10 : pick == 2 ? &lblName20 : &lblName30;
+        }
+        if (intPlayers == 1) {
+            lblAPlayer.set_caption("Choose a topic");
+        } else if (named != nullptr) {
+            std::string prompt = named->caption();
+            prompt.append(", choose a topic");
+            lblAPlayer.set_caption(prompt);
+        }
+        lblAPlayer.show();
+        lblQuestion.hide();
+        lbl1.show();
+        lbl2.show();
+        lbl3.show();
+        lblTopic1.show();
+        lblTopic2.show();
+        lblTopic3.show();
+        lbl4.hide();
+    }
+    if (state_is("Topic")) {
+        lblAPlayer.hide();
+    }
+    if (state_is("CTopic")) {
+        draw_question();
+    }
+    if (state_is("Question")) {
+        if (lblr.number() != 15) {
+            lblTopic1.hide();
+            lblTopic2.hide();
+            lblTopic3.hide();
+            lblQuestion.set_caption(strQuestion);
+            if (intQuestion <= 1000) {
+                lbl1.show();
+                lbl2.show();
+                lbl3.show();
+                lbl4.show();
+                lblChoice1.set_caption(strChoice1);
+                lblChoice2.set_caption(strChoice2);
+                lblChoice3.set_caption(strChoice3);
+                lblChoice4.set_caption(strChoice4);
+                for (Label* choice : {&lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4}) {
+                    choice->set_back_color(kChoiceYellow);
+                }
+                for (Label* choice : {&lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4}) {
+                    choice->show();
+                }
+                // The reading countdown; tmrTimer starts when the board comes back.
+                lblTimer.set_caption("15");
+                lblTimer.show();
+                lblFor.show();
+                lblValue.show();
+                lblQuestion.show();
+            } else {
+                lblValue.set_number(intValue);
+                if (lblQNumber.number() == 2) {
+                    lblValue.set_number(2 * intValue);
+                }
+                lblTimer.set_caption("30");
+                tmrTimer.start();
+                lbl1.hide();
+                lbl2.hide();
+                lbl3.hide();
+                lbl4.hide();
+                lblFor.show();
+                lblValue.show();
+                lblQuestion.show();
+            }
+        } else {
+            // The loader must not load an item over the used marks written next.
+            intQuestion = 0;
+            for (std::string* mark : {&strChoice1, &strChoice2, &strChoice3, &strChoice4, &strAnswer}) {
+                mark->assign(1, '0');
+            }
+            intUsed6 = intUsed7 = intUsed8 = intUsed9 = 0;
+            intValue = 0;
+            lblQNumber.set_caption("0");
+            lblTimer.set_caption("0");
+            lblValue.set_caption("0");
+            for (Label* l : {&lblRound, &lblQNumber, &lblTimer, &lblFor, &lblValue, &lblAPlayer, &lblQuestion, &lbl1,
+                             &lbl2, &lbl3, &lbl4, &lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4, &lblTopic1,
+                             &lblTopic2, &lblTopic3}) {
+                l->hide();
+            }
+            intSubject = game_.draw(9);
+            lblVesk.show();
+            tmrPost.start();
+        }
+    }
+}
+
+void FrmGame::Form_KeyPress(char16_t key) {
+    if (key == kKeyEscape) {
+        game_.end();
+    }
+    if (state_is("PNumber")) {
+        count_key(key);
+    }
+    if (state_is("CTopic1")) {
+        choose_topic(key);
+    }
+    // Answer keys and buzzes come with the play of a question.
+}
+
+void FrmGame::txtGAnswer_KeyDown(int key, int /*shift*/) {
+    if (key == kKeyEscape) {
+        game_.end();
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,116 @@
+#pragma once
+
+// frmGame, the board: every control of the game with the values it is
+// created with, and the game's variables. Its handlers are defined in the
+// folder of the subsystem that owns them.
+
+#include <cstdint>
+#include <string>
+
+#include "ui/controls.h"
+
+namespace qf {
+
+struct Game;
+
+inline constexpr Color kRound1Color = 0xFFC080;
+inline constexpr Color kRound2Color = 0x8080FF;
+inline constexpr Color kFinalColor = 0x000000;
+inline constexpr Color kPlateRest = 0x80FFFF;
+inline constexpr Color kGreen = 0x00FF00;
+inline constexpr Color kRed = 0xFF0000;
+inline constexpr Color kChoiceYellow = 0xFFFF00;
+
+class FrmGame : public Screen {
+public:
+    explicit FrmGame(Game& game);
+
+    // Player-count chooser.
+    Label lblPNumber, lbl1P, lbl2P, lbl3P;
+    // Name prompts and the name box.
+    Label lblName1, lblName2, lblName3;
+    TextBox txtInput;
+    // Name plates and score plates.
+    Label lblName10, lblName20, lblName30;
+    Label lblQ, lblB, lblP;
+    // Round, countdown and value line.
+    Label lblRound, lblQNumber, lblTimer, lblFor, lblValue;
+    Label lblAPlayer;
+    // Topic list and choices.
+    Label lbl1, lbl2, lbl3, lblTopic1, lblTopic2, lblTopic3;
+    Label lblQuestion, lbl4, lblChoice1, lblChoice2, lblChoice3, lblChoice4;
+    // Gibberish question.
+    TextBox txtGAnswer;
+    Label lblClue1, lblClue2, lblClue3;
+    // Final round.
+    Label lblVesk, lblCA, lblCB, lblCC, lblCD, lblCE, lblCF, lblCG, lblCH, lblCI;
+    // Hidden labels that carry the game's state.
+    Label lblCheckpoint, lblr, lblG;
+
+    Timer tmrQList, tmrQNumber, tmrTimer, tmrPost, tmrGAnswer, tmrMonColor;
+    Timer tmrName1, tmrName2, tmrName3, tmrP1Anim, tmrP2Anim, tmrP3Anim;
+
+    // Game variables: 16-bit integers and owned texts.
+    std::int16_t intPlayers = 0;
+    std::int16_t intPlayer = 0;
+    std::string strQuestion;
+    std::string strChoice1, strChoice2, strChoice3, strChoice4;
+    std::string strAnswer;
+    std::int16_t intUsed6 = 0, intUsed7 = 0, intUsed8 = 0, intUsed9 = 0;
+    std::int16_t intTicker = 0;
+    std::string strClue1, strClue2, strClue3;
+    std::int16_t intQuestion = 0;
+    std::string strTopic;
+    std::int16_t intPickA = 0, intPickB = 0;
+    std::int16_t intPickQ[15] = {};  // intPickQ1 to intPickQ14 at [1] to [14]
+    std::int16_t intCategory = 0;
+    std::int16_t intSubject = 0;
+    std::int16_t intQuestionCount = 0, intGibberishCount = 0, intCategoryCount = 0;
+    std::int16_t intSlot1 = 0, intSlot2 = 0, intSlot3 = 0;
+    std::int16_t intValue = 0;
+
+    [[nodiscard]] bool state_is(std::string_view name) const { return lblCheckpoint.reads(name); }
+    void set_state(std::string_view name) { lblCheckpoint.set_caption(name); }
+
+    // core/startup.cpp
+    void Form_Load();
+    void Form_Unload();
+    // core/checkpoint.cpp
+    void lblCheckpoint_Change();
+    void Form_KeyPress(char16_t key);
+    // core/draw.cpp
+    void draw_question();
+    void count_final_categories();
+    void place_final_category();
+    void convey_topics();
+    void choose_topic(char16_t key);
+    // content/loader.cpp
+    void tmrQList_Timer();
+    // ui/plates.cpp
+    void lblQ_Change();
+    void lblB_Change();
+    void lblP_Change();
+    void tmrMonColor_Timer();
+    void tmrQNumber_Timer();
+    // rounds/setup.cpp
+    void count_key(char16_t key);
+    void tmrP1Anim_Timer();
+    void tmrP2Anim_Timer();
+    void tmrP3Anim_Timer();
+    void tmrName1_Timer();
+    void tmrName2_Timer();
+    void tmrName3_Timer();
+    void txtInput_KeyDown(int key, int shift);
+    void lblName10_Change();
+    void lblName20_Change();
+    void lblName30_Change();
+    // Escape in the answer box; the rest of its handling comes with gibberish play.
+    void txtGAnswer_KeyDown(int key, int shift);
+
+private:
+    void wire();
+
+    Game& game_;
+};
+
+}  // namespace qf
