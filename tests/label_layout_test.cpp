@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "core/headless_pump.h"
+#include "ui/label_layout.h"
+
+namespace qf {
+namespace {
+
+// Every character is 10 pixels wide; a line holds width / 10 characters.
+class FixedMetrics final : public TextMetrics {
+public:
+    int advance(const Font&, std::string_view text) override { return 10 * static_cast<int>(text.size()); }
+    int line_count(const Font&, std::string_view text, int width) override {
+        const int per_line = std::max(width / 10, 1);
+        return (static_cast<int>(text.size()) + per_line - 1) / per_line;
+    }
+};
+
+class LabelSizing : public ::testing::Test {
+protected:
+    HeadlessPump pump;
+    FrmGame& b = (pump.start(), pump.board());
+    FixedMetrics metrics;
+};
+
+TEST_F(LabelSizing, AFixedLabelKeepsItsRectangleWhateverItsText) {
+    b.lblQuestion.set_caption(std::string(2000, 'x'));
+    EXPECT_EQ(label_rect(b.lblQuestion, metrics), (PixelRect{120, 120, 401, 49}));
+}
+
+TEST_F(LabelSizing, AnAutoSizedNameGrowsToTheRightFromItsLeftEdge) {
+    EXPECT_EQ(label_rect(b.lblName20, metrics), (PixelRect{317, 408, 7, 24}));
+    b.lblName20.set_caption("Rosencrantz");
+    EXPECT_EQ(label_rect(b.lblName20, metrics), (PixelRect{317, 408, 7 + 110, 24}));
+    b.lblName20.set_caption(std::string(100, 'W'));
+    EXPECT_EQ(label_rect(b.lblName20, metrics), (PixelRect{317, 408, 7 + 1000, 24}));
+}
+
+TEST_F(LabelSizing, TheWrappedPromptKeepsItsWidthAndGrowsDownByLines) {
+    b.lblAPlayer.set_caption("Choose a topic");
+    EXPECT_EQ(label_rect(b.lblAPlayer, metrics), (PixelRect{116, 88, 409, 24}));
+    b.lblAPlayer.set_caption(std::string(100, 'x'));
+    EXPECT_EQ(label_rect(b.lblAPlayer, metrics), (PixelRect{116, 88, 409, 72}));
+}
+
+TEST_F(LabelSizing, CardLabelsFitTheirTextWithoutPadding) {
+    FrmBlack& k = pump.black();
+    k.lblQuestion.set_caption("HAMLET ATTACK!");
+    EXPECT_EQ(label_rect(k.lblQuestion, metrics), (PixelRect{233, 160, 140, 55}));
+}
+
+TEST(PixelPositions, RoundTowardsMinusInfinityForPartPixels) {
+    EXPECT_EQ(to_pixels(-700), -47);
+    EXPECT_EQ(to_pixels(-15), -1);
+    EXPECT_EQ(to_pixels(14), 0);
+    EXPECT_EQ(to_pixels(9600), 640);
+}
+
+}  // namespace
+}  // namespace qf
