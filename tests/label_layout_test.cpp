@@ -1,7 +1,8 @@
+#include "ui/label_layout.h"
+
 #include <gtest/gtest.h>
 
 #include "core/headless_pump.h"
-#include "ui/label_layout.h"
 
 namespace qf {
 namespace {

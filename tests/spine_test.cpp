@@ -169,15 +169,15 @@ TEST_P(KeyMap, ActsOnlyOnTheKeysOfTheState) {
     EXPECT_TRUE(pump.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, KeyMap,
-    ::testing::Values(KeyCase{"PNumber", U'x', "PNumber"}, KeyCase{"PNumber", U'0', "PNumber"},
-                      KeyCase{"PNumber", U'4', "PNumber"}, KeyCase{"PNumber", U'2', "Name"},
-                      KeyCase{"Name", U'1', "Name"}, KeyCase{"Name", U'q', "Name"}, KeyCase{"CTopic1", U'4', "CTopic1"},
-                      KeyCase{"CTopic1", U'q', "CTopic1"}, KeyCase{"CTopic1", U'0', "CTopic1"},
-                      KeyCase{"CTopic1", U'2', "Topic"}, KeyCase{"Topic", U'1', "Topic"},
-                      KeyCase{"Question", U'Q', "Question"}, KeyCase{"Question", U'1', "Question"},
-                      KeyCase{"Answer", U'q', "Answer"}, KeyCase{"Answer", U'5', "Answer"}));
+INSTANTIATE_TEST_SUITE_P(States, KeyMap,
+                         ::testing::Values(KeyCase{"PNumber", U'x', "PNumber"}, KeyCase{"PNumber", U'0', "PNumber"},
+                                           KeyCase{"PNumber", U'4', "PNumber"}, KeyCase{"PNumber", U'2', "Name"},
+                                           KeyCase{"Name", U'1', "Name"}, KeyCase{"Name", U'q', "Name"},
+                                           KeyCase{"CTopic1", U'4', "CTopic1"}, KeyCase{"CTopic1", U'q', "CTopic1"},
+                                           KeyCase{"CTopic1", U'0', "CTopic1"}, KeyCase{"CTopic1", U'2', "Topic"},
+                                           KeyCase{"Topic", U'1', "Topic"}, KeyCase{"Question", U'Q', "Question"},
+                                           KeyCase{"Question", U'1', "Question"}, KeyCase{"Answer", U'q', "Answer"},
+                                           KeyCase{"Answer", U'5', "Answer"}));
 
 TEST(CountKey, HidesTheQuestionForAnyKeyAndCountsOnlyOneToThree) {
     HeadlessPump pump;
@@ -229,8 +229,8 @@ TEST_F(EntryWork, CTopicClearsTheQuestionAndPromptsTheDrawnPlayer) {
     b.set_state("CTopic");
     EXPECT_EQ(b.lblAPlayer.caption(), "Bob, choose a topic");
     EXPECT_TRUE(b.lblAPlayer.visible());
-    EXPECT_EQ(shown_labels(b),
-              (std::vector<std::string>{"lblName10", "lblName20", "lblName30", "lblAPlayer", "lbl1", "lbl2", "lbl3", "lblTopic1", "lblTopic2", "lblTopic3"}));
+    EXPECT_EQ(shown_labels(b), (std::vector<std::string>{"lblName10", "lblName20", "lblName30", "lblAPlayer", "lbl1",
+                                                         "lbl2", "lbl3", "lblTopic1", "lblTopic2", "lblTopic3"}));
 }
 
 TEST_F(EntryWork, CTopicPromptsByThePlatesInPlay) {
@@ -239,9 +239,9 @@ TEST_F(EntryWork, CTopicPromptsByThePlatesInPlay) {
         int drawn;
         const char* prompt;
     };
-    for (const auto& c : {Case{1, 1, "Choose a topic"}, Case{2, 1, "Ann, choose a topic"},
-                          Case{2, 2, "Cy, choose a topic"}, Case{3, 1, "Ann, choose a topic"},
-                          Case{3, 3, "Cy, choose a topic"}}) {
+    for (const auto& c :
+         {Case{1, 1, "Choose a topic"}, Case{2, 1, "Ann, choose a topic"}, Case{2, 2, "Cy, choose a topic"},
+          Case{3, 1, "Ann, choose a topic"}, Case{3, 3, "Cy, choose a topic"}}) {
         b.intPlayers = c.players;
         b.lblr.set_caption("0");
         b.set_state("PNumber");

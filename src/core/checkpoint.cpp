@@ -96,9 +96,9 @@ void FrmGame::lblCheckpoint_Change() {
             lblQNumber.set_caption("0");
             lblTimer.set_caption("0");
             lblValue.set_caption("0");
-            for (Label* l : {&lblRound, &lblQNumber, &lblTimer, &lblFor, &lblValue, &lblAPlayer, &lblQuestion, &lbl1,
-                             &lbl2, &lbl3, &lbl4, &lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4, &lblTopic1,
-                             &lblTopic2, &lblTopic3}) {
+            for (Label* l :
+                 {&lblRound, &lblQNumber, &lblTimer, &lblFor, &lblValue, &lblAPlayer, &lblQuestion, &lbl1, &lbl2, &lbl3,
+                  &lbl4, &lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4, &lblTopic1, &lblTopic2, &lblTopic3}) {
                 l->hide();
             }
             intSubject = game_.draw(9);

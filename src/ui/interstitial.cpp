@@ -11,8 +11,8 @@ constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kMagenta = 0xFF00FF;
 
 // Only the text is drawn, centred, and the label fits its text.
-constexpr LabelSpec card_label(std::string_view name, int left, int top, int width, int height, Color fore,
-                               Font font, std::string_view caption) {
+constexpr LabelSpec card_label(std::string_view name, int left, int top, int width, int height, Color fore, Font font,
+                               std::string_view caption) {
     LabelSpec s{name, left, top, width, height, kFinalColor, fore, font, Align::Center, true, false, caption, false};
     s.transparent = true;
     return s;
@@ -26,8 +26,8 @@ FrmBlack::FrmBlack(Game& game)
     : Screen("frmBlack", 0x000000),
       lblWelcome(*this, card_label("lblWelcome", 555, 3240, 8505, 645, kCyan, Font{kTimes, 27.75, true, true},
                                    "Welcome to Quillfray")),
-      lblQuestion(*this, card_label("lblQuestion", 3495, 2400, 2625, 825, kWhite, Font{kTimes, 36, false, true},
-                                    "Question")),
+      lblQuestion(*this,
+                  card_label("lblQuestion", 3495, 2400, 2625, 825, kWhite, Font{kTimes, 36, false, true}, "Question")),
       lblQNumber(*this, card_label("lblQNumber", 4560, 3360, 495, 1095, kGreen, Font{kTimes, 48, true}, "0")),
       tmrIntro(*this, "tmrIntro", 10, false),
       tmrQuestion(*this, "tmrQuestion", 10, false),
