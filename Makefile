@@ -1,0 +1,37 @@
+# Thin wrapper over CMake and Ninja; every target first installs what is missing.
+RELEASE := build/release
+TESTING := build/test
+SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
+
+.PHONY: all deps run build test format format-check clean
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(RELEASE)/build.ninja: | deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+$(TESTING)/build.ninja: | deps
+	cmake -S . -B $(TESTING) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) --target quillfray
+
+run: build
+	$(RELEASE)/src/app/quillfray
+
+test: $(TESTING)/build.ninja
+	cmake --build $(TESTING)
+	ctest --test-dir $(TESTING) --output-on-failure -j2
+
+format:
+	@scripts/install-deps.sh --with-format
+	clang-format -i $(SOURCES)
+
+format-check:
+	@scripts/install-deps.sh --with-format
+	clang-format --dry-run --Werror $(SOURCES)
+
+clean:
+	rm -rf build

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test the game, but only
+# those that are missing, so that a warm machine pays for one dpkg-query call.
+#   --with-format   also install clang-format (only `make format` needs it)
+set -euo pipefail
+
+packages=(
+    make cmake g++ ninja-build pkg-config
+    qt6-base-dev libgl-dev
+    libgtest-dev libgmock-dev
+    fonts-liberation fonts-comic-neue
+    xvfb xauth xdotool x11-utils imagemagick time
+)
+if [[ "${1:-}" == "--with-format" ]]; then
+    packages+=(clang-format)
+fi
+
+# dpkg-query names only the packages it knows; anything it does not list as
+# installed (unknown, removed, half-configured) is missing.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
+    | awk '$NF == "installed" && $(NF-1) == "ok" { sub(/:.*/, "", $1); print $1 }' || true)
+missing=()
+for p in "${packages[@]}"; do
+    grep -qxF -- "$p" <<<"$installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+else
+    echo "error: need root (or sudo) to install: ${missing[*]}" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update </dev/null
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
