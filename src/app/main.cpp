@@ -1,0 +1,71 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/first_paint.h"
+#include "app/qt_binding.h"
+#include "app/qt_platform.h"
+#include "app/qt_style.h"
+#include "core/game.h"
+
+namespace {
+
+bool display_available(int argc, char** argv) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!display_available(argc, argv)) {
+        std::fputs("quillfray: no display found; the game needs a graphical display (set DISPLAY or WAYLAND_DISPLAY)\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Quillfray");
+    // Screens are hidden and shown all game long; only the game ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    qf::install_font_substitutions();
+
+    qf::QtPlatform platform;
+    qf::Game game(platform);
+    qf::QtBinding binding(game);
+    platform.attach(&binding);
+    // Measuring hook for scripts/measure_startup.sh, described in app/first_paint.h.
+    if (qEnvironmentVariableIsSet(qf::kFirstPaintVariable)) {
+        binding.window(game.frmGame)->after_first_paint = [] {
+            qf::print_first_paint();
+            QCoreApplication::exit(0);
+        };
+    }
+
+    // Measuring hook for scripts/measure_game.sh: a timestamped line per state and screen change.
+    QElapsedTimer clock;
+    clock.start();
+    if (qEnvironmentVariableIsSet("QUILLFRAY_TRACE")) {
+        binding.trace = [&clock](std::string_view event, std::string_view what) {
+            std::fprintf(stderr, "trace %lld %.*s %.*s\n", static_cast<long long>(clock.elapsed()),
+                         static_cast<int>(event.size()), event.data(), static_cast<int>(what.size()), what.data());
+        };
+    }
+
+    binding.deliver([&game] { game.start(); });
+    if (binding.ended()) {
+        return 0;
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,227 @@
+#include "app/qt_binding.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <utility>
+
+#include "app/qt_style.h"
+
+namespace qf {
+
+QtBinding::QtBinding(Game& game) {
+    const QIcon icon = flag_icon();
+    QApplication::setWindowIcon(icon);
+    add_screen(game.frmGame);
+    add_screen(game.frmBlack);
+    for (auto& v : screens_) {
+        v.window->setWindowIcon(icon);
+    }
+}
+
+QtBinding::~QtBinding() {
+    for (auto& v : screens_) {
+        if (v.screen != nullptr) {
+            v.screen->set_observer(nullptr);
+        }
+    }
+}
+
+void QtBinding::add_screen(Screen& screen) {
+    ScreenView& v = screens_[screen_count_++];
+    v.screen = &screen;
+    v.window = std::make_unique<ScreenWindow>(screen, *this);
+    v.back = screen.back_color();
+    if (const QScreen* display = QGuiApplication::primaryScreen()) {
+        v.window->move(display->availableGeometry().center() - v.window->rect().center());
+    }
+    for (Label* label : screen.labels()) {
+        auto* w = new LabelWidget(*label, v.window.get());
+        labels_.emplace(label, w);
+        w->sync(metrics_);
+    }
+    // Created after the labels, so text boxes are drawn above them.
+    for (TextBox* box : screen.text_boxes()) {
+        auto* w = new TextBoxWidget(*box, *this, v.window.get());
+        text_boxes_.emplace(box, w);
+        w->sync();
+    }
+    for (Timer* timer : screen.timers()) {
+        TimerView& t = timers_[timer];
+        t.timer = std::make_unique<QTimer>();
+        t.timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(t.timer.get(), &QTimer::timeout, [this, timer] {
+            if (timer->running()) {
+                deliver(timer->on_tick);
+            }
+        });
+        t.generation = timer->generation();
+        if (timer->running()) {
+            t.timer->start(timer->interval());
+        }
+    }
+    screen.set_observer(this);
+    screen_changed(screen);
+}
+
+QtBinding::ScreenView& QtBinding::view(const Screen& screen) {
+    for (auto& v : screens_) {
+        if (v.screen == &screen) {
+            return v;
+        }
+    }
+    return screens_[0];
+}
+
+void QtBinding::deliver(const std::function<void()>& call) {
+    if (ended_ || modal_open() || !call) {
+        return;
+    }
+    ++delivering_;
+    try {
+        call();
+    } catch (const ProgramEnded&) {
+        end();
+    }
+    --delivering_;
+    if (delivering_ == 0) {
+        sync_focus(std::exchange(activate_due_, false));
+    }
+}
+
+void QtBinding::end() {
+    ended_ = true;
+    for (auto& [timer, view] : timers_) {
+        view.timer->stop();
+    }
+    for (auto& v : screens_) {
+        v.window->hide();
+    }
+}
+
+void QtBinding::end_modal() {
+    if (--modal_open_ > 0 || ended_) {
+        return;
+    }
+    // The box took the keyboard; without a window manager nothing gives it back.
+    sync_focus(true);
+    for (auto& v : screens_) {
+        if (v.got_focus_due) {
+            queue_got_focus(v);
+        }
+    }
+}
+
+ScreenWindow* QtBinding::visible_window() const {
+    if (last_shown_ != nullptr && last_shown_->isVisible()) {
+        return last_shown_;
+    }
+    for (const auto& v : screens_) {
+        if (v.window && v.window->isVisible()) {
+            return v.window.get();
+        }
+    }
+    return nullptr;
+}
+
+ScreenWindow* QtBinding::window(const Screen& screen) const {
+    for (const auto& v : screens_) {
+        if (v.screen == &screen) {
+            return v.window.get();
+        }
+    }
+    return nullptr;
+}
+
+LabelWidget* QtBinding::widget(const Label& label) const {
+    const auto it = labels_.find(&label);
+    return it == labels_.end() ? nullptr : it->second;
+}
+
+TextBoxWidget* QtBinding::widget(const TextBox& box) const {
+    const auto it = text_boxes_.find(&box);
+    return it == text_boxes_.end() ? nullptr : it->second;
+}
+
+void QtBinding::label_changed(Label& label) {
+    labels_.at(&label)->sync(metrics_);
+    if (trace && label.name() == "lblCheckpoint") {
+        trace("state", label.caption());
+    }
+}
+
+void QtBinding::text_box_changed(TextBox& box) { text_boxes_.at(&box)->sync(); }
+
+void QtBinding::timer_changed(Timer& timer) {
+    TimerView& t = timers_.at(&timer);
+    if (!timer.running()) {
+        t.timer->stop();
+    } else if (!t.timer->isActive() || t.generation != timer.generation()) {
+        // Switched on from off, or its interval written: the period starts now.
+        t.timer->start(timer.interval());
+    }
+    t.generation = timer.generation();
+}
+
+void QtBinding::screen_changed(Screen& screen) {
+    ScreenView& v = view(screen);
+    ScreenWindow* w = v.window.get();
+    if (v.back != screen.back_color()) {
+        v.back = screen.back_color();
+        w->update();
+    }
+    if (screen.visible() && !w->isVisible() && !ended_) {
+        if (trace) {
+            trace("show", screen.name());
+        }
+        w->show();
+        last_shown_ = w;
+        activate_due_ = true;
+        v.got_focus_due = static_cast<bool>(screen.on_got_focus);
+        if (v.got_focus_due) {
+            queue_got_focus(v);
+        }
+    } else if (!screen.visible() && w->isVisible()) {
+        if (trace) {
+            trace("hide", screen.name());
+        }
+        w->hide();
+        v.got_focus_due = false;
+    }
+    if (delivering_ == 0) {
+        sync_focus(std::exchange(activate_due_, false));
+    }
+}
+
+void QtBinding::queue_got_focus(ScreenView& v) {
+    QTimer::singleShot(0, v.window.get(), [this, screen = v.screen] { deliver_got_focus(*screen); });
+}
+
+void QtBinding::deliver_got_focus(Screen& screen) {
+    ScreenView& v = view(screen);
+    // A box opened in the meantime: end_modal queues this again.
+    if (!v.got_focus_due || !screen.visible() || modal_open()) {
+        return;
+    }
+    v.got_focus_due = false;
+    deliver(screen.on_got_focus);
+}
+
+void QtBinding::sync_focus(bool activate) {
+    ScreenWindow* w = visible_window();
+    if (w == nullptr || ended_) {
+        return;
+    }
+    if (activate) {
+        w->raise();
+        w->activateWindow();
+    }
+    QWidget* target = w;
+    if (TextBox* box = w->screen().focus(); box != nullptr && widget(*box)->isVisible()) {
+        target = widget(*box);
+    }
+    if (w->focusWidget() != target) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,82 @@
+#pragma once
+
+// Mirrors the game's two screens in Qt widgets and delivers every event into the game.
+
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "app/qt_widgets.h"
+#include "core/game.h"
+#include "ui/controls.h"
+
+namespace qf {
+
+class QtBinding final : public ControlObserver {
+public:
+    explicit QtBinding(Game& game);
+    ~QtBinding();
+    QtBinding(const QtBinding&) = delete;
+    QtBinding& operator=(const QtBinding&) = delete;
+
+    // The one door into the game: shut after the end and while a message box is open.
+    void deliver(const std::function<void()>& call);
+
+    [[nodiscard]] bool ended() const { return ended_; }
+    // No handler runs after this and nothing is shown.
+    void end();
+
+    // Around a message box: the game is held while it is open and gets the keyboard back after.
+    void begin_modal() { ++modal_open_; }
+    void end_modal();
+    [[nodiscard]] bool modal_open() const { return modal_open_ > 0; }
+
+    // The window of the screen that is up, or nullptr.
+    [[nodiscard]] ScreenWindow* visible_window() const;
+    [[nodiscard]] ScreenWindow* window(const Screen& screen) const;
+    [[nodiscard]] LabelWidget* widget(const Label& label) const;
+    [[nodiscard]] TextBoxWidget* widget(const TextBox& box) const;
+
+    // Measuring hook: told of every state written and every screen shown or hidden.
+    std::function<void(std::string_view event, std::string_view what)> trace;
+
+    void label_changed(Label& label) override;
+    void text_box_changed(TextBox& box) override;
+    void timer_changed(Timer& timer) override;
+    void screen_changed(Screen& screen) override;
+
+private:
+    struct ScreenView {
+        Screen* screen;
+        std::unique_ptr<ScreenWindow> window;
+        // Set by each showing and cleared by its one got-focus delivery.
+        bool got_focus_due = false;
+        Color back = 0;
+    };
+    struct TimerView {
+        std::unique_ptr<QTimer> timer;
+        std::uint32_t generation = 0;
+    };
+
+    void add_screen(Screen& screen);
+    ScreenView& view(const Screen& screen);
+    void queue_got_focus(ScreenView& view);
+    void deliver_got_focus(Screen& screen);
+    // The visible window holds the keyboard: its model focus box, else itself.
+    void sync_focus(bool activate);
+
+    ScreenView screens_[2];
+    int screen_count_ = 0;
+    std::unordered_map<const Label*, LabelWidget*> labels_;
+    std::unordered_map<const TextBox*, TextBoxWidget*> text_boxes_;
+    std::unordered_map<const Timer*, TimerView> timers_;
+    QtTextMetrics metrics_;
+    ScreenWindow* last_shown_ = nullptr;
+    bool ended_ = false;
+    int modal_open_ = 0;
+    int delivering_ = 0;
+    bool activate_due_ = false;
+};
+
+}  // namespace qf

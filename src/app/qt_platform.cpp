@@ -1,0 +1,57 @@
+#include "app/qt_platform.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <chrono>
+
+#include "app/qt_binding.h"
+#include "app/qt_style.h"
+
+namespace qf {
+
+void QtPlatform::message_box(std::string_view text, std::string_view title) {
+    QMessageBox box(binding_ != nullptr ? binding_->visible_window() : nullptr);
+    box.setWindowTitle(to_qstring(title));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(to_qstring(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    // Without a window manager a new window does not get the keyboard by itself.
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+    if (binding_ != nullptr) {
+        binding_->begin_modal();
+    }
+    box.exec();
+    if (binding_ != nullptr) {
+        binding_->end_modal();
+    }
+}
+
+void QtPlatform::beep() { QApplication::beep(); }
+
+void QtPlatform::end_program() {
+    if (binding_ != nullptr) {
+        binding_->end();
+    }
+    QCoreApplication::exit(0);
+}
+
+void QtPlatform::randomize() {
+    const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+    const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
+    std::seed_seq seed{static_cast<std::uint32_t>(steady), static_cast<std::uint32_t>(steady >> 32),
+                       static_cast<std::uint32_t>(wall), static_cast<std::uint32_t>(wall >> 32)};
+    random_.seed(seed);
+}
+
+float QtPlatform::next_random() {
+    // The top 24 bits fill a float's mantissa exactly, so the result stays below 1.
+    return static_cast<float>(random_() >> 8) * 0x1p-24f;
+}
+
+}  // namespace qf
