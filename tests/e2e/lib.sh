@@ -1,0 +1,174 @@
+# shellcheck shell=bash disable=SC2034  # globals are read by the tests sourcing this
+# Helpers for driving the real program on a private X server with real key
+# presses. Source this file, call start_xvfb, then start_game.
+#
+# Everything a test leaves behind (Xvfb, the game, temporary files) is ended by
+# the EXIT trap set here, whatever way the test ends.
+
+set -euo pipefail
+
+E2E_SCREEN_W=1024
+E2E_SCREEN_H=768
+E2E_TWIPS_PER_PIXEL=15
+E2E_TITLE='Quillfray!'
+
+for tool in Xvfb xdotool xwininfo import convert; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+
+E2E_TMP=$(mktemp -d)
+export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+E2E_XVFB_PID=
+E2E_GAME_PID=
+E2E_GAME_STATUS=
+E2E_SHOT=
+E2E_WINDOW=
+# Where screenshots of a failed run are kept for a person to look at.
+E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD}
+E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
+
+stop() {
+    if [[ -n "$E2E_GAME_PID" ]] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        kill "$E2E_GAME_PID" 2>/dev/null || true
+        wait "$E2E_GAME_PID" 2>/dev/null || true
+    fi
+    if [[ -n "$E2E_XVFB_PID" ]] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+        kill "$E2E_XVFB_PID" 2>/dev/null || true
+        wait "$E2E_XVFB_PID" 2>/dev/null || true
+    fi
+    rm -rf "$E2E_TMP"
+}
+trap stop EXIT
+
+# fail MESSAGE: prints what was seen (logs, a screenshot kept for later) and
+# ends the test with status 1.
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -n "${DISPLAY:-}" && -n "$E2E_XVFB_PID" ]] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+        local kept="$E2E_ARTIFACTS/$E2E_NAME-failure.png"
+        if import -display "$DISPLAY" -window root "png:$kept" 2>/dev/null; then
+            echo "screen at the failure: $kept" >&2
+        fi
+        echo "--- windows on the screen" >&2
+        xwininfo -root -tree 2>&1 | grep -v 'has no name' | head -40 >&2 || true
+    fi
+    local f
+    for f in game.out game.err xvfb.err; do
+        if [[ -s "$E2E_TMP/$f" ]]; then
+            echo "--- $f" >&2
+            tail -40 "$E2E_TMP/$f" >&2
+        fi
+    done
+    exit 1
+}
+
+# start_xvfb: a private X server on a display nobody else uses; Xvfb picks the
+# number itself and tells it once it accepts connections, so tests running side
+# by side never race for the same display.
+start_xvfb() {
+    local fifo="$E2E_TMP/displayfd"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp -noreset \
+        3>"$fifo" 2>"$E2E_TMP/xvfb.err" &
+    E2E_XVFB_PID=$!
+    local n=
+    if ! read -r -t 15 n <"$fifo" || [[ -z "$n" ]]; then
+        fail "Xvfb did not start"
+    fi
+    export DISPLAY=":$n"
+    # There is no window manager: with the pointer off the board, keys reach the
+    # game only if the game takes the keyboard focus itself.
+    xdotool mousemove 0 0
+    # The real program must pick the X11 platform, whatever the caller's shell had.
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    export QT_QPA_PLATFORM=xcb
+}
+
+# start_game PROGRAM: starts the game in the background on the private server.
+start_game() {
+    [[ -x "$1" ]] || fail "no program at $1"
+    "$1" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    E2E_GAME_PID=$!
+}
+
+game_running() { kill -0 "$E2E_GAME_PID" 2>/dev/null; }
+
+# wait_for_window [TIMEOUT_S]: waits for a mapped window titled like the game
+# and keeps its id in E2E_WINDOW.
+wait_for_window() {
+    local timeout=${1:-15} deadline
+    deadline=$((SECONDS + timeout))
+    while ((SECONDS < deadline)); do
+        game_running || fail "the program ended before showing a window"
+        E2E_WINDOW=$(xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null | head -1 || true)
+        [[ -n "$E2E_WINDOW" ]] && return 0
+        sleep 0.1
+    done
+    fail "no mapped window titled $E2E_TITLE within ${timeout}s"
+}
+
+# wait_for_focus ID [TIMEOUT_S]: waits until the window holds the keyboard focus.
+wait_for_focus() {
+    local timeout=${2:-3} deadline focus=
+    deadline=$((SECONDS + timeout))
+    while ((SECONDS < deadline)); do
+        focus=$(xdotool getwindowfocus 2>/dev/null || true)
+        [[ "$focus" == "$1" ]] && return 0
+        sleep 0.05
+    done
+    fail "window $1 does not take the keyboard focus (focus: ${focus:-none})"
+}
+
+# window_geometry ID: prints "X Y WIDTH HEIGHT" on the screen.
+window_geometry() {
+    xwininfo -id "$1" | awk -F: '
+        /Absolute upper-left X/ { x = $2 }
+        /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 }
+        /^ *Height/ { h = $2 }
+        END { printf "%d %d %d %d\n", x, y, w, h }'
+}
+
+# screenshot: grabs the whole screen into a file; pixel_at reads from it.
+screenshot() {
+    E2E_SHOT="$E2E_TMP/screen.png"
+    import -window root "png:$E2E_SHOT" 2>"$E2E_TMP/import.err" || fail "could not take a screenshot"
+}
+
+# pixel_at X Y: the colour of a screen pixel in the last screenshot, as #RRGGBB.
+pixel_at() {
+    local hex
+    hex=$(convert "$E2E_SHOT" -format "%[hex:p{$1,$2}]" info:)
+    echo "#${hex:0:6}"
+}
+
+# colours_in X Y W H: how many different colours a screen rectangle holds in
+# the last screenshot.
+colours_in() {
+    convert "$E2E_SHOT" -crop "$3x$4+$1+$2" +repage -format '%k' info:
+}
+
+# expect_pixel WHAT X Y COLOUR
+expect_pixel() {
+    local seen
+    seen=$(pixel_at "$2" "$3")
+    [[ "${seen^^}" == "${4^^}" ]] || fail "$1: pixel ($2, $3) is $seen, expected $4"
+}
+
+# twips_to_px TWIPS: board coordinates to pixels.
+twips_to_px() { echo $(($1 / E2E_TWIPS_PER_PIXEL)); }
+
+# wait_for_exit [TIMEOUT_S]: waits for the game to end and keeps its exit status
+# in E2E_GAME_STATUS; fails if it is still running after the timeout.
+wait_for_exit() {
+    local timeout=${1:-5} deadline
+    deadline=$((SECONDS + timeout))
+    while game_running && ((SECONDS < deadline)); do
+        sleep 0.05
+    done
+    game_running && fail "the program still runs ${timeout}s later"
+    E2E_GAME_STATUS=0
+    wait "$E2E_GAME_PID" || E2E_GAME_STATUS=$?
+    E2E_GAME_PID=
+}
