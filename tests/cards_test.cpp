@@ -31,26 +31,13 @@ protected:
 
     // Runs the cards after a topic choice until the board is back.
     void until_board_is_back() {
-        for (int i = 0; i < 1000 && !b.visible(); ++i) {
-            pump.advance(10);
-        }
+        testing::wait_for_question(pump);
         ASSERT_TRUE(b.visible());
-    }
-
-    // Ends the question on the board as the rounds do, then waits for the topics.
-    void next_question() {
-        b.tmrTimer.stop();
-        b.set_state("CTopic");
-        pump.advance(5);
     }
 
     // Plays on to question n with its topics offered.
     void reach_question(int n) {
-        while (b.lblr.number() < n) {
-            pump.press(U'3');
-            until_board_is_back();
-            next_question();
-        }
+        testing::play_to(pump, n);
         ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
     }
 
@@ -193,7 +180,7 @@ TEST_F(Cards, AGibberishItemGetsItsOwnCardAndTheLabelReadsQuestionAgainAfter) {
     EXPECT_TRUE(b.tmrTimer.enabled());
     EXPECT_EQ(k.lblQuestion.caption(), "Question");
 
-    next_question();
+    testing::end_question(pump);
     pump.press(U'3');
     EXPECT_EQ(k.lblQuestion.caption(), "Question");
     EXPECT_EQ(k.lblQNumber.caption(), "4");

@@ -56,38 +56,18 @@ std::vector<Slot> slots(const FrmGame& b) {
         {b.intSlot1, b.lblTopic1.caption()}, {b.intSlot2, b.lblTopic2.caption()}, {b.intSlot3, b.lblTopic3.caption()}};
 }
 
-// Ann and Bob are seated and the welcome has scrolled by.
-void begin(HeadlessPump& pump) {
-    pump.start();
-    testing::seat_players(pump, {"Ann", "Bob"});
-    pump.advance(3000);
-}
+using testing::wait_for_question;
 
-// Lets the cards run until the question is up on the board; returns the
-// captions the card showed, in order.
-std::vector<std::string> wait_for_question(HeadlessPump& pump) {
-    std::vector<std::string> cards;
-    const FrmGame& b = pump.board();
-    const Label& card = pump.black().lblQuestion;
-    for (int waited = 0; waited < 6000 && !(b.visible() && b.state_is("Question")); waited += 10) {
-        pump.advance(10);
-        if (pump.black().visible() && card.visible() && (cards.empty() || cards.back() != card.caption())) {
-            cards.push_back(card.caption());
-        }
-    }
-    return cards;
+// The question ends as a countdown or an answer ends it, and the next question
+// number is drawn at once; the tests here count the loader ticks after it.
+void close_question(HeadlessPump& pump) {
+    pump.board().tmrTimer.stop();
+    pump.board().set_state("CTopic");
 }
 
 std::vector<std::string> choose(HeadlessPump& pump, char32_t key) {
     pump.press(key);
     return wait_for_question(pump);
-}
-
-// The question ends as a countdown or an answer ends it, and the next
-// question number is drawn at once.
-void end_question(HeadlessPump& pump) {
-    pump.board().tmrTimer.stop();
-    pump.board().set_state("CTopic");
 }
 
 std::vector<std::string> expected_cards(int question, bool gibberish) {
@@ -105,7 +85,7 @@ TEST(Draw, OffersEveryMultipleChoiceItemAtMostOnceAndEndsOnTheThreeCategoriesOve
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         HeadlessPump pump(seed);
-        begin(pump);
+        testing::welcome_two_players(pump);
         FrmGame& b = pump.board();
         // Each game keeps to one way of choosing: always 1, always 2, always 3, or at random.
         std::mt19937 dice(seed);
@@ -129,7 +109,7 @@ TEST(Draw, OffersEveryMultipleChoiceItemAtMostOnceAndEndsOnTheThreeCategoriesOve
             EXPECT_EQ(b.intQuestion, chosen);
             EXPECT_EQ(b.lblQuestion.caption(), question_of(chosen));
             EXPECT_EQ(cards, expected_cards(n, is_gibberish(chosen)));
-            end_question(pump);
+            close_question(pump);
             if (n < 14) {
                 pump.advance(5);
             }
@@ -196,13 +176,13 @@ protected:
     void play(char32_t key) {
         choose(pump, key);
         ASSERT_TRUE(b.state_is("Question"));
-        end_question(pump);
+        close_question(pump);
         pump.advance(5);
         ASSERT_TRUE(b.state_is("CTopic1"));
     }
 
     HeadlessPump pump;
-    FrmGame& b = (begin(pump), pump.board());
+    FrmGame& b = (testing::welcome_two_players(pump), pump.board());
 };
 
 TEST_F(OneGame, OffersTheTwoOpeningDrawsAndTheFirstQuestionsDrawAtQuestionOne) {
@@ -219,7 +199,7 @@ TEST_F(OneGame, ChoosingTopicOnePlaysItAndMovesTheTopicsBelowUp) {
     EXPECT_EQ(slots(b)[0], offering(second));
     EXPECT_EQ(slots(b)[1], offering(q1));
 
-    end_question(pump);
+    close_question(pump);
     pump.advance(5);
     EXPECT_EQ(slots(b), (std::vector<Slot>{offering(second), offering(q1), offering(b.intPickQ[2])}));
     choose(pump, U'1');
@@ -234,7 +214,7 @@ TEST_F(OneGame, ChoosingTopicThreeEveryTimePlaysEachFreshDrawAndKeepsTheOpeningD
         EXPECT_EQ(slots(b)[1], offering(b.intPickB)) << "question " << n;
         choose(pump, U'3');
         EXPECT_EQ(b.intQuestion, b.intPickQ[n]) << "question " << n;
-        end_question(pump);
+        close_question(pump);
         pump.advance(5);
     }
 }
@@ -261,7 +241,7 @@ TEST_F(OneGame, DrawsAgainWhileADrawHitsAnIdTheGameHasAlreadyDrawn) {
     // The first number draws the player the prompt names.
     pump.script_random({drawing(1, 2), drawing(b.intPickA, 36), drawing(b.intPickB, 36), drawing(b.intPickQ[1], 36),
                         drawing(fresh, 36)});
-    end_question(pump);
+    close_question(pump);
     EXPECT_EQ(b.intPickQ[2], fresh);
     EXPECT_EQ(pump.scripted_left(), 0u);
     pump.advance(5);
@@ -273,7 +253,7 @@ TEST_F(OneGame, DrawsAgainWhileADrawHitsAnIdTheGameHasAlreadyDrawn) {
     const int first = b.intPickQ[3] - 1000;
     const int other = first % 6 + 1;
     pump.script_random({drawing(1, 2), drawing(first, 6), drawing(first, 6), drawing(other, 6)});
-    end_question(pump);
+    close_question(pump);
     EXPECT_EQ(b.intPickQ[10], 1000 + other);
     EXPECT_EQ(pump.scripted_left(), 0u);
     pump.advance(5);
@@ -285,7 +265,7 @@ TEST_F(OneGame, DrawsAgainWhileADrawHitsAnIdTheGameHasAlreadyDrawn) {
     // The second category is drawn again while it equals the first, the third while it equals either.
     pump.script_random(
         {drawing(1, 2), drawing(2, 3), drawing(2, 3), drawing(3, 3), drawing(2, 3), drawing(3, 3), drawing(1, 3)});
-    end_question(pump);
+    close_question(pump);
     EXPECT_EQ(b.strClue1 + b.strClue2 + b.strClue3, "231");
     EXPECT_EQ(pump.scripted_left(), 0u);
     pump.advance(4);
@@ -305,11 +285,11 @@ TEST(DrawGibberish, AGibberishItemPassedOverAtQuestionThreeIsPlayedLaterWithThat
         const int plays_at = static_cast<int>(c.keys.size());
         SCOPED_TRACE(::testing::Message() << "played at question " << plays_at);
         HeadlessPump pump;
-        begin(pump);
+        testing::welcome_two_players(pump);
         FrmGame& b = pump.board();
         for (int n = 1; n < plays_at; ++n) {
             choose(pump, c.keys[static_cast<std::size_t>(n - 1)]);
-            end_question(pump);
+            close_question(pump);
             pump.advance(5);
         }
         ASSERT_TRUE(is_gibberish(b.intPickQ[3]));

@@ -5,32 +5,14 @@
 namespace qf {
 namespace {
 
-// Ann and Bob are seated and the welcome has scrolled by.
-void begin(HeadlessPump& pump) {
-    pump.start();
-    testing::seat_players(pump, {"Ann", "Bob"});
-    pump.advance(3000);
-}
-
-// Takes topic 3, lets the cards run, ends the question as a countdown does
-// and waits for the next topics.
-void play_question(HeadlessPump& pump) {
-    FrmGame& b = pump.board();
-    pump.press(U'3');
-    for (int waited = 0; waited < 6000 && !(b.visible() && b.state_is("Question")); waited += 10) {
-        pump.advance(10);
-    }
-    b.tmrTimer.stop();
-    b.set_state("CTopic");
-    pump.advance(5);
-}
+using testing::end_question;
+using testing::play_question;
+using testing::wait_for_question;
 
 // The board at the topic choice of the given question.
 void play_to(HeadlessPump& pump, int question) {
-    begin(pump);
-    while (pump.board().lblr.number() < question) {
-        play_question(pump);
-    }
+    testing::welcome_two_players(pump);
+    testing::play_to(pump, question);
 }
 
 TEST(RoundIndicator, IsHiddenThroughSetupAndReadsRoundOneFromTheFirstTopicPrompt) {
@@ -78,9 +60,7 @@ TEST(RoundIndicator, TurnsToRoundTwoAndTheBoardBlueOnlyWhenQuestionEightIsPutUp)
     EXPECT_EQ(b.back_color(), kRound2Color);
 
     // It stays so through the topic choices up to question 14.
-    b.tmrTimer.stop();
-    b.set_state("CTopic");
-    pump.advance(5);
+    end_question(pump);
     while (b.lblr.number() < 14) {
         play_question(pump);
         EXPECT_TRUE(b.lblRound.visible()) << "question " << b.lblr.caption();
@@ -94,13 +74,9 @@ TEST(RoundIndicator, IsGoneAtQuestionFifteenAndTheBoardTurnsBlackWhenTheFinalRou
     play_to(pump, 14);
     FrmGame& b = pump.board();
     pump.press(U'3');
-    for (int waited = 0; waited < 6000 && !(b.visible() && b.state_is("Question")); waited += 10) {
-        pump.advance(10);
-    }
-    b.tmrTimer.stop();
-    b.set_state("CTopic");
+    wait_for_question(pump);
+    end_question(pump);
     ASSERT_EQ(b.lblr.caption(), "15");
-    pump.advance(5);
     EXPECT_FALSE(b.lblRound.visible());
     EXPECT_FALSE(b.lblQNumber.visible());
     EXPECT_EQ(b.back_color(), kRound2Color);
@@ -132,7 +108,7 @@ TEST(ScorePlates, AnyChangeOfAPlatesCaptionSwitchesTheFlashTimerOn) {
 
 TEST(ScorePlates, AGreenPlateReturnsToRestWithTheOthersAtTheFlashTimersNextTick) {
     HeadlessPump pump;
-    begin(pump);
+    testing::welcome_two_players(pump);
     FrmGame& b = pump.board();
     // Ann gains and Bob loses; the middle plate is hidden with two players.
     b.lblQ.set_caption("1000");

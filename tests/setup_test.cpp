@@ -8,6 +8,7 @@ namespace {
 using testing::seat_players;
 
 struct Seating {
+    const char* name;
     std::vector<std::string> typed;
     // Name plates left, middle, right; "-" for a plate that stays hidden.
     std::array<std::string, 3> plates;
@@ -47,18 +48,25 @@ TEST_P(PlayersSitDown, NamesLandOnThePlatesInPlayAndDefaultsAreAnnounced) {
 INSTANTIATE_TEST_SUITE_P(
     Seatings, PlayersSitDown,
     ::testing::Values(
-        Seating{{"Ann"}, {"-", "Ann", "-"}, {}},
-        Seating{{""}, {"-", "Rosencrantz", "-"}, {"No name?  Fine.  Now you're Rosencrantz."}},
-        Seating{{"Ann", "Bob"}, {"Ann", "-", "Bob"}, {}},
-        Seating{{"", ""},
+        Seating{"OnePlayerNamed", {"Ann"}, {"-", "Ann", "-"}, {}},
+        Seating{"OnePlayerUnnamed", {""}, {"-", "Rosencrantz", "-"}, {"No name?  Fine.  Now you're Rosencrantz."}},
+        Seating{"TwoPlayersNamed", {"Ann", "Bob"}, {"Ann", "-", "Bob"}, {}},
+        Seating{"TwoPlayersUnnamed",
+                {"", ""},
                 {"Flower Kid", "-", "Gertrude"},
                 {"No name?  Okay, your new name is Flower Kid.", "No name?  Okay.  We'll make you Gertrude."}},
-        Seating{{"Ann", "", "Cy"}, {"Ann", "Bird Brain", "Cy"}, {"No name?  Alright.  Your new name is Bird Brain."}},
-        Seating{{"", "Bob", ""},
+        Seating{"ThreePlayersMiddleUnnamed",
+                {"Ann", "", "Cy"},
+                {"Ann", "Bird Brain", "Cy"},
+                {"No name?  Alright.  Your new name is Bird Brain."}},
+        Seating{"ThreePlayersOuterUnnamed",
+                {"", "Bob", ""},
                 {"Flower Kid", "Bob", "Claudius"},
                 {"No name?  Okay, your new name is Flower Kid.", "No name?  Fine.  You'll be Claudius."}},
         // Names are kept exactly as typed: spaces, markup characters, any script.
-        Seating{{"   ", "<b>Zoë</b> & 名前", "qbp 123"}, {"   ", "<b>Zoë</b> & 名前", "qbp 123"}, {}}));
+        Seating{
+            "NamesKeptAsTyped", {"   ", "<b>Zoë</b> & 名前", "qbp 123"}, {"   ", "<b>Zoë</b> & 名前", "qbp 123"}, {}}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(PlayerSetup, TheTypedTileCollapsesFirstThenTheOtherTwoSideBySide) {
     HeadlessPump pump;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "support/table.h"
@@ -177,7 +178,12 @@ INSTANTIATE_TEST_SUITE_P(States, KeyMap,
                                            KeyCase{"CTopic1", U'0', "CTopic1"}, KeyCase{"CTopic1", U'2', "Topic"},
                                            KeyCase{"Topic", U'1', "Topic"}, KeyCase{"Question", U'Q', "Question"},
                                            KeyCase{"Question", U'1', "Question"}, KeyCase{"Answer", U'q', "Answer"},
-                                           KeyCase{"Answer", U'5', "Answer"}));
+                                           KeyCase{"Answer", U'5', "Answer"}),
+                         [](const auto& case_info) {
+                             const auto key = static_cast<char>(case_info.param.key);
+                             return std::string(case_info.param.state) + "_" + (std::islower(key) ? "lower_" : "") +
+                                    key;
+                         });
 
 TEST(CountKey, HidesTheQuestionForAnyKeyAndCountsOnlyOneToThree) {
     HeadlessPump pump;

@@ -29,8 +29,8 @@ char32_t next_code_point(std::string_view text, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
     int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (i + static_cast<std::size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
-        extra = 0;
+    if (i + static_cast<std::size_t>(extra) >= text.size()) {
+        extra = 0;  // cut short: the lead byte comes through alone
     }
     char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {

@@ -19,6 +19,8 @@ constexpr std::string_view kNoNameTitle = "No name!";
 
 constexpr int kSlideStep = 200;
 constexpr int kCollapseStep = 40;
+// A tile this thin or thinner has collapsed.
+constexpr int kTileGone = 80;
 
 }  // namespace
 
@@ -46,7 +48,7 @@ void collapse(Label& tile, bool vertical, Timer& own, std::initializer_list<std:
         tile.set_left(tile.left() + kCollapseStep);
         tile.set_width(tile.width() - 2 * kCollapseStep);
     }
-    if ((vertical ? tile.height() : tile.width()) > 2 * kCollapseStep) {
+    if ((vertical ? tile.height() : tile.width()) > kTileGone) {
         return;
     }
     tile.hide();

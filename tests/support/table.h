@@ -33,4 +33,49 @@ inline void seat_players(HeadlessPump& pump, const std::vector<std::string>& nam
     }
 }
 
+// Ann and Bob sit down and the welcome scrolls by: the board offers the
+// topics of question 1.
+inline void welcome_two_players(HeadlessPump& pump) {
+    pump.start();
+    seat_players(pump, {"Ann", "Bob"});
+    pump.advance(3000);
+}
+
+// Lets the cards after a topic choice run until the question stands on the
+// board; returns the captions the card showed, in order.
+inline std::vector<std::string> wait_for_question(HeadlessPump& pump) {
+    std::vector<std::string> cards;
+    const FrmGame& b = pump.board();
+    const Label& card = pump.black().lblQuestion;
+    for (int waited = 0; waited < 6000 && !(b.visible() && b.state_is("Question")); waited += 10) {
+        pump.advance(10);
+        if (pump.black().visible() && card.visible() && (cards.empty() || cards.back() != card.caption())) {
+            cards.push_back(card.caption());
+        }
+    }
+    return cards;
+}
+
+// The question ends as a countdown or an answer ends it; the next question
+// number is drawn at once and its topics stand a tick later.
+inline void end_question(HeadlessPump& pump) {
+    pump.board().tmrTimer.stop();
+    pump.board().set_state("CTopic");
+    pump.advance(5);
+}
+
+// Chooses a topic, plays the question out and waits for the next topics.
+inline void play_question(HeadlessPump& pump, char32_t key = U'3') {
+    pump.press(key);
+    wait_for_question(pump);
+    end_question(pump);
+}
+
+// Plays on to the topic choice of the given question.
+inline void play_to(HeadlessPump& pump, int question, char32_t key = U'3') {
+    while (pump.board().lblr.number() < question) {
+        play_question(pump, key);
+    }
+}
+
 }  // namespace qf::testing
