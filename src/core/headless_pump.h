@@ -59,7 +59,6 @@ public:
     [[nodiscard]] std::size_t scripted_left() const { return scripted_.size(); }
 
     [[nodiscard]] const std::vector<Message>& messages() const { return messages_; }
-    void clear_messages() { messages_.clear(); }
     // Called while a box is open, before the player closes it.
     std::function<void(const Message&)> on_message;
 
