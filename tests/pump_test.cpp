@@ -124,6 +124,9 @@ TEST(TypedText, GoesIntoTheFocusedBoxLetterForLetter) {
     ASSERT_TRUE(box.has_focus());
     pump.type("Zoë <b>q</b> 名");
     EXPECT_EQ(box.text(), "Zoë <b>q</b> 名");
+    pump.press(U'\b');
+    pump.press(U'\b');
+    EXPECT_EQ(box.text(), "Zoë <b>q</b>");
     EXPECT_EQ(pump.board().lblCheckpoint.caption(), "PNumber");
     box.set_enabled(false);
     EXPECT_FALSE(box.has_focus());

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "app/qt_binding.h"
@@ -83,6 +84,8 @@ TextBoxWidget::TextBoxWidget(TextBox& box, QtBinding& binding, QWidget* parent)
     : QLineEdit(parent), box_(box), binding_(binding) {
     setFont(to_qfont(box.font()));
     setAlignment(horizontal(box.align()) | Qt::AlignVCenter);
+    // A name has no length limit; the toolkit's default would cut a pasted one at 32767.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!syncing_) {
             box_.set_text(text.toUtf8().toStdString());

@@ -66,7 +66,11 @@ void FrmGame::count_final_categories() {
         case 1: intCategory = as_int(strClue1); break;
         case 2: intCategory = as_int(strClue2); break;
         case 3: intCategory = as_int(strClue3); break;
-        default: intCategory = 0; break;
+        default:
+            if (intQuestion > 3) {
+                intCategory = 0;
+            }
+            break;
     }
 }
 

@@ -161,11 +161,21 @@ void HeadlessPump::press(char32_t ch) {
     if (TextBox* box = screen->focus()) {
         deliver_key_down(*box, key_code(ch));
         // The box edits its text after its key-down, if it is still usable.
-        if (!ended_ && box->visible() && box->enabled() && ch >= 0x20 && ch != 0x7F) {
-            std::string text = box->text();
-            append_utf8(text, ch);
-            box->set_text(text);
+        if (ended_ || !box->visible() || !box->enabled()) {
+            return;
         }
+        std::string text = box->text();
+        if (ch == U'\b') {
+            while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+                text.pop_back();
+            }
+            if (!text.empty()) {
+                text.pop_back();
+            }
+        } else if (ch >= 0x20 && ch != 0x7F) {
+            append_utf8(text, ch);
+        }
+        box->set_text(text);
         return;
     }
     if (ch <= 0xFFFF) {

@@ -44,8 +44,8 @@ public:
     [[nodiscard]] std::int64_t now() const { return now_; }
 
     // A typed character, routed by focus: to the focused text box (its
-    // key-down, then the character goes into the box), else to the shown
-    // screen's key-press.
+    // key-down, then the character goes into the box; U'\b' takes the last one
+    // out), else to the shown screen's key-press.
     void press(char32_t ch);
     // Each character of text, as press() does.
     void type(std::string_view text);
