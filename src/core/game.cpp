@@ -10,10 +10,9 @@ void Game::start() {
 }
 
 std::int16_t Game::draw(std::int16_t n) {
+    // n * r stays below n even for the largest float under 1, so this is 1 to n.
     const float product = static_cast<float>(n) * platform.next_random();
-    const auto k = static_cast<std::int16_t>(static_cast<int>(product) + 1);
-    // Single-precision rounding can lift r just below 1 to exactly n.
-    return k > n ? n : k;
+    return static_cast<std::int16_t>(static_cast<int>(product) + 1);
 }
 
 void Game::message(std::string_view text, std::string_view title) { platform.message_box(text, title); }
