@@ -149,6 +149,16 @@ colours_in() {
     convert "$E2E_SHOT" -crop "$3x$4+$1+$2" +repage -format '%k' info:
 }
 
+# main_colour X Y W H: the colour most pixels of a screen rectangle have in the
+# last screenshot, as #RRGGBB: a label's background whatever its text.
+main_colour() {
+    local colour
+    # sed reads to the end: an early exit would break the pipe under pipefail.
+    colour=$(convert "$E2E_SHOT" -crop "$3x$4+$1+$2" +repage -format %c histogram:info:- |
+        sort -rn | sed -n '1s/.*\(#[0-9A-Fa-f]\{6\}\).*/\1/p')
+    echo "${colour^^}"
+}
+
 # expect_pixel WHAT X Y COLOUR
 expect_pixel() {
     local seen

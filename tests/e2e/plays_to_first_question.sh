@@ -14,54 +14,60 @@ wait_for_window 15
 read -r x y _ _ < <(window_geometry "$E2E_WINDOW")
 wait_for_focus "$E2E_WINDOW"
 
-# at TWIPS_LEFT TWIPS_TOP [DX DY]: the screen pixel DX, DY pixels (default 3, 3)
-# inside a board control's top-left corner.
-at() { echo "$((x + $(twips_to_px "$1") + ${3:-3})) $((y + $(twips_to_px "$2") + ${4:-3}))"; }
+# box TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT: a board control's rectangle
+# on the screen, as "X Y W H" in pixels.
+box() { echo "$((x + $(twips_to_px "$1"))) $((y + $(twips_to_px "$2"))) $(twips_to_px "$3") $(twips_to_px "$4")"; }
 
-# wait_for_colour WHAT TWIPS_LEFT TWIPS_TOP COLOUR [TIMEOUT_S [DX DY]]
+# wait_for_colour WHAT TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT COLOUR [TIMEOUT_S]:
+# waits until most of the control's rectangle shows COLOUR, its background.
 wait_for_colour() {
-    local deadline=$((SECONDS + ${5:-10})) px py
-    read -r px py < <(at "$2" "$3" "${6:-3}" "${7:-3}")
+    local deadline=$((SECONDS + ${7:-10})) rect seen
+    read -r -a rect < <(box "$2" "$3" "$4" "$5")
     while :; do
         screenshot
-        [[ "$(pixel_at "$px" "$py")" == "$4" ]] && return 0
-        ((SECONDS < deadline)) || fail "$1: pixel ($px, $py) is $(pixel_at "$px" "$py"), expected $4"
+        seen=$(main_colour "${rect[@]}")
+        [[ "$seen" == "$6" ]] && return 0
+        ((SECONDS < deadline)) || fail "$1: the rectangle ${rect[*]} is mostly $seen, expected $6"
         sleep 0.1
     done
 }
 
+# has_text WHAT TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT: the control shows
+# more than its background.
+has_text() {
+    local rect
+    read -r -a rect < <(box "$2" "$3" "$4" "$5")
+    (($(colours_in "${rect[@]}") > 1)) || fail "$1 shows no text"
+}
+
 xdotool key 2
 for name in Ann Bob; do
-    wait_for_colour "name box shown for $name" 3960 3000 "#FFFFFF" 10
+    wait_for_colour "name box shown for $name" 3960 3000 1695 495 "#FFFFFF" 10
     xdotool type --delay 30 "$name"
     xdotool key Return
 done
 
 # The welcome scrolls on the interstitial (same place), then the topics stand.
-# Sampled under the text line, which starts at the label's top edge.
-wait_for_colour "first topic" 4080 2640 "#800000" 15 3 36
-wait_for_colour "second topic" 4080 3360 "#008000" 1 3 36
-wait_for_colour "third topic" 4080 4080 "#008080" 1 3 36
-wait_for_colour "prompt naming a player" 1740 1320 "#008000" 1
-wait_for_colour "round indicator" 120 120 "#800080" 1
-read -r px py < <(at 1740 1320)
-n=$(colours_in "$((px - 3))" "$((py - 3))" 409 24)
-((n > 1)) || fail "the prompt shows no text"
+wait_for_colour "first topic" 4080 2640 2655 615 "#800000" 15
+wait_for_colour "second topic" 4080 3360 2655 615 "#008000" 1
+wait_for_colour "third topic" 4080 4080 2655 615 "#008080" 1
+wait_for_colour "prompt naming a player" 1740 1320 6135 360 "#008000" 1
+wait_for_colour "round indicator" 120 120 1455 495 "#800080" 1
+has_text "the prompt" 1740 1320 6135 360
 
 wait_for_focus "$E2E_WINDOW"
 xdotool key 1
 # Round card, then question card: about three seconds.
-wait_for_colour "choice 1" 4200 2640 "#FFFF00" 10 3 36
+wait_for_colour "choice 1" 4200 2640 2655 615 "#FFFF00" 10
 for top in 3360 4080 4800; do
-    wait_for_colour "choice at $top" 4200 "$top" "#FFFF00" 1 3 36
+    wait_for_colour "choice at $top" 4200 "$top" 2655 615 "#FFFF00" 1
 done
-wait_for_colour "question" 1800 1800 "#FFFFC0" 1 3 44
-wait_for_colour "For" 3960 720 "#FFE0C0" 1 1 1
-wait_for_colour "value" 5040 720 "#FFE0C0" 1 78 1
-wait_for_colour "countdown" 8760 120 "#FFE0C0" 1 1 1
-read -r px py < <(at 5040 720)
-n=$(colours_in "$((px - 3))" "$((py - 3))" 81 33)
-((n > 1)) || fail "the value shows no number"
+wait_for_colour "question" 1800 1800 6015 735 "#FFFFC0" 1
+wait_for_colour "For" 3960 720 1095 495 "#FFE0C0" 1
+wait_for_colour "value" 5040 720 1215 495 "#FFE0C0" 1
+wait_for_colour "countdown" 8760 120 615 495 "#FFE0C0" 1
+has_text "the value" 5040 720 1215 495
+has_text "the countdown" 8760 120 615 495
 
 xdotool key Escape
 wait_for_exit 5
