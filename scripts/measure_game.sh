@@ -19,10 +19,8 @@ echo "== headless games"
 
 # shellcheck source=../tests/e2e/lib.sh
 E2E_NAME=measure_game source "$root/tests/e2e/lib.sh"
-start_xvfb
 export QUILLFRAY_TRACE=1
-start_game "$build/src/app/quillfray"
-wait_for_window 15
+open_board "$build/src/app/quillfray"
 wait_for_focus "$E2E_WINDOW"
 trace="$E2E_TMP/game.err"
 

@@ -7,6 +7,14 @@ namespace {
 
 using testing::seat_players;
 
+// The count is typed and the first name box stands ready.
+FrmGame& ask_names(HeadlessPump& pump, char32_t count) {
+    pump.start();
+    pump.press(count);
+    pump.advance(1000);
+    return pump.board();
+}
+
 struct Seating {
     const char* name;
     std::vector<std::string> typed;
@@ -129,10 +137,7 @@ TEST(PlayerSetup, UnusedPromptsStayParkedOffTheBoard) {
 
 TEST(PlayerSetup, KeysTypedIntoTheNameBoxNeverReachTheBoard) {
     HeadlessPump pump;
-    pump.start();
-    FrmGame& b = pump.board();
-    pump.press(U'2');
-    pump.advance(1000);
+    FrmGame& b = ask_names(pump, U'2');
     pump.type("13 qbp");
     EXPECT_EQ(b.txtInput.text(), "13 qbp");
     EXPECT_EQ(b.lblCheckpoint.caption(), "Name");
@@ -141,10 +146,7 @@ TEST(PlayerSetup, KeysTypedIntoTheNameBoxNeverReachTheBoard) {
 
 TEST(PlayerSetup, KeysWhileTheNextPromptSlidesInAreIgnored) {
     HeadlessPump pump;
-    pump.start();
-    FrmGame& b = pump.board();
-    pump.press(U'2');
-    pump.advance(1000);
+    FrmGame& b = ask_names(pump, U'2');
     pump.type("Ann");
     pump.enter();
     pump.enter();  // the box is hidden: the board takes this Enter and ignores it

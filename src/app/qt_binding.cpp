@@ -83,7 +83,8 @@ void QtBinding::deliver(const std::function<void()>& call) {
         end();
     }
     --delivering_;
-    if (delivering_ == 0) {
+    // The millisecond poll changes nothing that moves the focus: skip the work then.
+    if (delivering_ == 0 && focus_due_) {
         sync_focus(std::exchange(activate_due_, false));
     }
 }
@@ -149,7 +150,10 @@ void QtBinding::label_changed(Label& label) {
     }
 }
 
-void QtBinding::text_box_changed(TextBox& box) { text_boxes_.at(&box)->sync(); }
+void QtBinding::text_box_changed(TextBox& box) {
+    text_boxes_.at(&box)->sync();
+    focus_due_ = true;
+}
 
 void QtBinding::timer_changed(Timer& timer) {
     TimerView& t = timers_.at(&timer);
@@ -163,6 +167,7 @@ void QtBinding::timer_changed(Timer& timer) {
 }
 
 void QtBinding::screen_changed(Screen& screen) {
+    focus_due_ = true;
     ScreenView& v = view(screen);
     ScreenWindow* w = v.window.get();
     if (v.back != screen.back_color()) {
@@ -207,6 +212,7 @@ void QtBinding::deliver_got_focus(Screen& screen) {
 }
 
 void QtBinding::sync_focus(bool activate) {
+    focus_due_ = false;
     ScreenWindow* w = visible_window();
     if (w == nullptr || ended_) {
         return;

@@ -77,6 +77,8 @@ private:
     int modal_open_ = 0;
     int delivering_ = 0;
     bool activate_due_ = false;
+    // A screen or text box changed since the keyboard focus was last put right.
+    bool focus_due_ = true;
 };
 
 }  // namespace qf

@@ -19,6 +19,8 @@ void FrmGame::tmrQList_Timer() {
     if (lblr.number() > 15) {
         lblr.set_caption("15");
     }
+    // Nothing later in the tick writes the question number.
+    const auto question = lblr.number();
     if (state_is("Name")) {
         intQuestion = intPickA;
     }
@@ -26,7 +28,7 @@ void FrmGame::tmrQList_Timer() {
         intQuestion = intPickB;
     }
 
-    const bool final_topics = lblr.number() == 15 && state_is("CTopic");
+    const bool final_topics = question == 15 && state_is("CTopic");
     if (final_topics) {
         count_final_categories();
     } else if (const auto* item = content::find_multiple_choice(intQuestion)) {
@@ -66,11 +68,11 @@ void FrmGame::tmrQList_Timer() {
         }
     }
 
-    if (lblr.number() == 15 && state_is("CTopic")) {
+    if (question == 15 && state_is("CTopic")) {
         place_final_category();
     }
 
-    if (intQuestion <= 1000 && lblr.number() < 15) {
+    if (intQuestion <= 1000 && question < 15) {
         const auto round = lblQNumber.number();
         if (round == 1) {
             lblValue.set_number(intValue);

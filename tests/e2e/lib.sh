@@ -108,6 +108,14 @@ wait_for_window() {
     fail "no mapped window titled $E2E_TITLE within ${timeout}s"
 }
 
+# open_board PROGRAM: a private X server, the game on it, and its board mapped
+# (its window id in E2E_WINDOW).
+open_board() {
+    start_xvfb
+    start_game "$1"
+    wait_for_window 15
+}
+
 # wait_for_focus ID [TIMEOUT_S]: waits until the window holds the keyboard focus.
 wait_for_focus() {
     local timeout=${2:-3} deadline focus=

@@ -7,10 +7,7 @@
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-program=$1
-start_xvfb
-start_game "$program"
-wait_for_window 15
+open_board "$1"
 read -r x y _ _ < <(window_geometry "$E2E_WINDOW")
 wait_for_focus "$E2E_WINDOW"
 

@@ -6,10 +6,7 @@
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-program=$1
-start_xvfb
-start_game "$program"
-wait_for_window 15
+open_board "$1"
 
 read -r x y w h < <(window_geometry "$E2E_WINDOW")
 [[ "$w $h" == "640 480" ]] || fail "board is ${w}x${h}, expected 640x480"
