@@ -42,7 +42,7 @@ std::uint64_t play_game(std::uint32_t seed) {
         pump.advance(q == 15 ? 120000 : 15000);
         if (q < 15) {
             b.tmrTimer.stop();
-            b.set_state("CTopic");
+            b.set_state(qf::state::CTopic);
             pump.advance(5);
         }
     }

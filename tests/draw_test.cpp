@@ -62,7 +62,7 @@ using testing::wait_for_question;
 // number is drawn at once; the tests here count the loader ticks after it.
 void close_question(HeadlessPump& pump) {
     pump.board().tmrTimer.stop();
-    pump.board().set_state("CTopic");
+    pump.board().set_state(state::CTopic);
 }
 
 std::vector<std::string> choose(HeadlessPump& pump, char32_t key) {
@@ -105,7 +105,7 @@ TEST(Draw, OffersEveryMultipleChoiceItemAtMostOnceAndEndsOnTheThreeCategoriesOve
             const char32_t key = next_key();
             const auto chosen = slots(b)[key - U'1'].id;
             const auto cards = choose(pump, key);
-            ASSERT_TRUE(b.visible() && b.state_is("Question"));
+            ASSERT_TRUE(b.visible() && b.state_is(state::Question));
             EXPECT_EQ(b.intQuestion, chosen);
             EXPECT_EQ(b.lblQuestion.caption(), question_of(chosen));
             EXPECT_EQ(cards, expected_cards(n, is_gibberish(chosen)));
@@ -175,10 +175,10 @@ protected:
     // Plays the question under the key and ends it; the next topics stand.
     void play(char32_t key) {
         choose(pump, key);
-        ASSERT_TRUE(b.state_is("Question"));
+        ASSERT_TRUE(b.state_is(state::Question));
         close_question(pump);
         pump.advance(5);
-        ASSERT_TRUE(b.state_is("CTopic1"));
+        ASSERT_TRUE(b.state_is(state::CTopic1));
     }
 
     HeadlessPump pump;
@@ -299,7 +299,7 @@ TEST(DrawGibberish, AGibberishItemPassedOverAtQuestionThreeIsPlayedLaterWithThat
         EXPECT_EQ(b.intQuestion, b.intPickQ[3]);
         EXPECT_EQ(b.lblr.number(), plays_at);
         EXPECT_EQ(cards, c.cards);
-        ASSERT_TRUE(b.visible() && b.state_is("Question"));
+        ASSERT_TRUE(b.visible() && b.state_is(state::Question));
         EXPECT_EQ(b.lblQuestion.caption(), question_of(b.intPickQ[3]));
         EXPECT_FALSE(b.lblChoice1.visible());
     }

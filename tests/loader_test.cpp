@@ -174,7 +174,7 @@ TEST(LoaderItems, RestoresWhatAnotherHandlerOverwroteOnTheNextTickWhileTheIdName
 
 TEST_F(Loader, WritesAQuestionNumberAboveFifteenBackBeforeAnythingElseInTheTick) {
     b.lblr.set_caption("15");
-    b.set_state("CTopic");
+    b.set_state(state::CTopic);
     ASSERT_EQ(b.lblr.caption(), "16");
     b.intQuestion = 0;
     b.strClue1 = "3";
@@ -190,7 +190,7 @@ TEST_F(Loader, WritesAQuestionNumberAboveFifteenBackBeforeAnythingElseInTheTick)
 TEST_F(Loader, LoadsNoItemWhileTheFinalCategoriesAreCountedEvenIfTheIdNamesOne) {
     b.lblr.set_caption("14");
     pump.script_random({0.5f, drawing(1, 3), drawing(2, 3), drawing(3, 3)});
-    b.set_state("CTopic");
+    b.set_state(state::CTopic);
     ASSERT_EQ(b.lblr.caption(), "15");
     b.intQuestion = 12;
     b.lblQNumber.set_caption("1");
@@ -250,10 +250,10 @@ TEST_F(Loader, MakesTheDescriptionFollowTheSubjectWithinOneTick) {
 
 TEST_F(Loader, NeverWritesTheValueAtQuestionFifteen) {
     b.lblr.set_caption("14");
-    b.set_state("CTopic");
-    b.set_state("CTopic1");
-    b.set_state("Topic");
-    b.set_state("Question");
+    b.set_state(state::CTopic);
+    b.set_state(state::CTopic1);
+    b.set_state(state::Topic);
+    b.set_state(state::Question);
     ASSERT_EQ(b.lblr.caption(), "15");
     b.lblValue.set_caption("3");  // the final round's ticker index
     for (std::int16_t id : {12, 15}) {
@@ -282,7 +282,7 @@ TEST(LoaderOpening, OffersTheOpeningDrawsInTheFirstTwoSlotsWhileNamesAreTypedAnd
     pump.advance(1);
     EXPECT_EQ(b.intQuestion, 7);
 
-    b.set_state("Intro");
+    b.set_state(state::Intro);
     pump.advance(1);
     EXPECT_EQ(b.intQuestion, 12);
     EXPECT_EQ(b.lblTopic2.caption(), "Showmanship");

@@ -48,7 +48,7 @@ TEST(RoundIndicator, TurnsToRoundTwoAndTheBoardBlueOnlyWhenQuestionEightIsPutUp)
     EXPECT_EQ(b.back_color(), kRound1Color);
 
     pump.press(U'3');
-    for (int waited = 0; !b.state_is("Question"); ++waited) {
+    for (int waited = 0; !b.state_is(state::Question); ++waited) {
         ASSERT_LT(waited, 6000);
         ASSERT_EQ(b.lblQNumber.caption(), "1") << "in state " << b.lblCheckpoint.caption();
         ASSERT_EQ(b.back_color(), kRound1Color) << "in state " << b.lblCheckpoint.caption();
@@ -83,7 +83,7 @@ TEST(RoundIndicator, IsGoneAtQuestionFifteenAndTheBoardTurnsBlackWhenTheFinalRou
 
     ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
     pump.press(U'1');
-    for (int waited = 0; !b.state_is("Question"); ++waited) {
+    for (int waited = 0; !b.state_is(state::Question); ++waited) {
         ASSERT_LT(waited, 6000);
         ASSERT_EQ(b.back_color(), kRound2Color) << "in state " << b.lblCheckpoint.caption();
         ASSERT_FALSE(b.lblRound.visible());

@@ -30,16 +30,16 @@ TEST(RandomPlay, MashingKeysAtAnyMomentKeepsTheGameConsistent) {
                 pump.advance(static_cast<std::int64_t>(rng() % 700));
             }
             // A question left standing ends as its countdown would.
-            if (b.visible() && b.state_is("Question") && b.lblr.number() < 15 && rng() % 4 == 0) {
+            if (b.visible() && b.state_is(state::Question) && b.lblr.number() < 15 && rng() % 4 == 0) {
                 b.tmrTimer.stop();
-                b.set_state("CTopic");
+                b.set_state(state::CTopic);
             }
             ASSERT_TRUE(states.count(b.lblCheckpoint.caption()))
                 << "seed " << seed << " state '" << b.lblCheckpoint.caption() << "'";
             ASSERT_GE(b.lblr.number(), 0);
             ASSERT_LE(b.lblr.number(), 15);
             ASSERT_TRUE(b.visible() != pump.black().visible() || !b.visible()) << "seed " << seed;
-            if (b.state_is("CTopic1") && b.lblr.number() < 15) {
+            if (b.state_is(state::CTopic1) && b.lblr.number() < 15) {
                 for (auto id : {b.intSlot1, b.intSlot2, b.intSlot3}) {
                     ASSERT_TRUE(content::find_multiple_choice(id) || content::find_gibberish(id))
                         << "seed " << seed << " offers " << id;

@@ -163,7 +163,7 @@ TEST_P(KeyMap, ActsOnlyOnTheKeysOfTheState) {
     pump.start();
     FrmGame& b = pump.board();
     b.intPlayers = 2;
-    b.set_state(c.state);
+    b.set_state(State{c.state});
     pump.press(c.key);
     EXPECT_EQ(b.lblCheckpoint.caption(), c.state_after);
     EXPECT_FALSE(pump.ended());
@@ -216,11 +216,11 @@ protected:
     void enter_question(std::int16_t id, int question) {
         b.lblr.set_number(question - 1);
         pump.script_random({drawing(1, 3), 0.5f});
-        b.set_state("CTopic");
+        b.set_state(state::CTopic);
         b.intQuestion = id;
         pump.advance(20);
-        b.set_state("Topic");
-        b.set_state("Question");
+        b.set_state(state::Topic);
+        b.set_state(state::Question);
     }
 
     HeadlessPump pump;
@@ -232,7 +232,7 @@ TEST_F(EntryWork, CTopicClearsTheQuestionAndPromptsTheDrawnPlayer) {
         l->show();
     }
     pump.script_random({drawing(2, 3)});
-    b.set_state("CTopic");
+    b.set_state(state::CTopic);
     EXPECT_EQ(b.lblAPlayer.caption(), "Bob, choose a topic");
     EXPECT_TRUE(b.lblAPlayer.visible());
     EXPECT_EQ(shown_labels(b), (std::vector<std::string>{"lblName10", "lblName20", "lblName30", "lblAPlayer", "lbl1",
@@ -250,16 +250,16 @@ TEST_F(EntryWork, CTopicPromptsByThePlatesInPlay) {
           Case{3, 1, "Ann, choose a topic"}, Case{3, 3, "Cy, choose a topic"}}) {
         b.intPlayers = c.players;
         b.lblr.set_caption("0");
-        b.set_state("PNumber");
+        b.set_state(state::PNumber);
         pump.script_random({drawing(c.drawn, c.players)});
-        b.set_state("CTopic");
+        b.set_state(state::CTopic);
         EXPECT_EQ(b.lblAPlayer.caption(), c.prompt) << c.players << " players, draw " << c.drawn;
     }
 }
 
 TEST_F(EntryWork, TopicHidesThePrompt) {
-    b.set_state("CTopic");
-    b.set_state("Topic");
+    b.set_state(state::CTopic);
+    b.set_state(state::Topic);
     EXPECT_FALSE(b.lblAPlayer.visible());
 }
 
@@ -300,24 +300,24 @@ TEST_F(EntryWork, QuestionDoublesAGibberishValueInRoundTwo) {
     b.lblQNumber.set_caption("2");
     b.lblr.set_caption("9");
     pump.script_random({drawing(1, 3), drawing(4, 6)});
-    b.set_state("CTopic");
+    b.set_state(state::CTopic);
     pump.advance(2);
     ASSERT_EQ(b.intQuestion, 1004);
-    b.set_state("Topic");
-    b.set_state("Question");
+    b.set_state(state::Topic);
+    b.set_state(state::Question);
     EXPECT_EQ(b.lblValue.caption(), "10000");
 }
 
 TEST_F(EntryWork, QuestionFifteenSetsUpTheFinalRound) {
     b.lblr.set_caption("14");
     pump.script_random({drawing(1, 3), drawing(2, 3), drawing(3, 3), drawing(1, 3)});
-    b.set_state("CTopic");
+    b.set_state(state::CTopic);
     pump.advance(10);
     ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
     pump.press(U'1');
     ASSERT_EQ(b.intCategory, 2);
     pump.script_random({drawing(4, 9)});
-    b.set_state("Question");
+    b.set_state(state::Question);
     EXPECT_EQ(b.intQuestion, 0);
     EXPECT_EQ(b.intSubject, 4);
     for (const std::string* mark : {&b.strChoice1, &b.strChoice2, &b.strChoice3, &b.strChoice4, &b.strAnswer}) {

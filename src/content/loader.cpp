@@ -21,14 +21,14 @@ void FrmGame::tmrQList_Timer() {
     }
     // Nothing later in the tick writes the question number.
     const auto question = lblr.number();
-    if (state_is("Name")) {
+    if (state_is(state::Name)) {
         intQuestion = intPickA;
     }
-    if (state_is("Intro")) {
+    if (state_is(state::Intro)) {
         intQuestion = intPickB;
     }
 
-    const bool final_topics = question == 15 && state_is("CTopic");
+    const bool final_topics = question == 15 && state_is(state::CTopic);
     if (final_topics) {
         count_final_categories();
     } else if (const auto* item = content::find_multiple_choice(intQuestion)) {
@@ -58,9 +58,8 @@ void FrmGame::tmrQList_Timer() {
 
     if (const auto* category = content::find_category(intCategory)) {
         copy(strTopic, category->title);
-        Label* names[] = {&lblCA, &lblCB, &lblCC, &lblCD, &lblCE, &lblCF, &lblCG, &lblCH, &lblCI};
-        for (std::size_t k = 0; k < 9; ++k) {
-            names[k]->set_caption(category->subjects[k].name);
+        for (int k = 1; k <= 9; ++k) {
+            subject_name(k)->set_caption(category->subjects[static_cast<std::size_t>(k - 1)].name);
         }
         if (intSubject >= 1 && intSubject <= 9) {
             lblVesk.set_caption(category->subjects[static_cast<std::size_t>(intSubject - 1)].description);
@@ -68,7 +67,7 @@ void FrmGame::tmrQList_Timer() {
         }
     }
 
-    if (question == 15 && state_is("CTopic")) {
+    if (question == 15 && state_is(state::CTopic)) {
         place_final_category();
     }
 

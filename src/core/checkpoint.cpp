@@ -3,7 +3,7 @@
 namespace qf {
 
 void FrmGame::lblCheckpoint_Change() {
-    if (state_is("CTopic")) {
+    if (state_is(state::CTopic)) {
         lblTimer.hide();
         lblQuestion.hide();
         lblChoice1.hide();
@@ -14,12 +14,10 @@ void FrmGame::lblCheckpoint_Change() {
         lblValue.hide();
         // The draw is made whatever the number of players.
         const std::int16_t pick = game_.draw(intPlayers);
-        const Label* named = nullptr;
-        if (intPlayers == 2) {
-            named = pick == 1 ? &lblName10 : pick == 2 ? &lblName30 : nullptr;
-        } else if (intPlayers == 3) {
-            named = pick == 1 ? &lblName10 : pick == 2 ? &lblName20 : &lblName30;
-        }
+        // Two players sit on the left and right plates.
+        const Label* named = intPlayers == 2   ? name_plate(pick == 2 ? 3 : pick)
+                             : intPlayers == 3 ? name_plate(pick)
+                                               : nullptr;
         if (intPlayers == 1) {
             lblAPlayer.set_caption("Choose a topic");
         } else if (named != nullptr) {
@@ -37,13 +35,13 @@ void FrmGame::lblCheckpoint_Change() {
         lblTopic3.show();
         lbl4.hide();
     }
-    if (state_is("Topic")) {
+    if (state_is(state::Topic)) {
         lblAPlayer.hide();
     }
-    if (state_is("CTopic")) {
+    if (state_is(state::CTopic)) {
         draw_question();
     }
-    if (state_is("Question")) {
+    if (state_is(state::Question)) {
         if (lblr.number() != 15) {
             lblTopic1.hide();
             lblTopic2.hide();
@@ -58,11 +56,11 @@ void FrmGame::lblCheckpoint_Change() {
                 lblChoice2.set_caption(strChoice2);
                 lblChoice3.set_caption(strChoice3);
                 lblChoice4.set_caption(strChoice4);
-                for (Label* choice : {&lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4}) {
-                    choice->set_back_color(kChoiceYellow);
+                for (int n = 1; n <= 4; ++n) {
+                    choice(n)->set_back_color(kChoiceYellow);
                 }
-                for (Label* choice : {&lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4}) {
-                    choice->show();
+                for (int n = 1; n <= 4; ++n) {
+                    choice(n)->show();
                 }
                 // The reading countdown; tmrTimer starts when the board comes back.
                 lblTimer.set_caption("15");
@@ -112,10 +110,10 @@ void FrmGame::Form_KeyPress(char16_t key) {
     if (key == kKeyEscape) {
         game_.end();
     }
-    if (state_is("PNumber")) {
+    if (state_is(state::PNumber)) {
         count_key(key);
     }
-    if (state_is("CTopic1")) {
+    if (state_is(state::CTopic1)) {
         choose_topic(key);
     }
     // Answer keys and buzzes come with the play of a question.

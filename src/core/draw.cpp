@@ -88,24 +88,24 @@ void FrmGame::place_final_category() {
             lblTopic3.set_caption(strTopic);
             intSlot3 = intCategory;
             break;
-        case 4: set_state("CTopic1"); break;
+        case 4: set_state(state::CTopic1); break;
         default: break;
     }
 }
 
 void FrmGame::convey_topics() {
-    if (state_is("Name")) {
+    if (state_is(state::Name)) {
         lblTopic1.set_caption(strTopic);
         intSlot1 = intPickA;
     }
-    if (state_is("Intro")) {
+    if (state_is(state::Intro)) {
         lblTopic2.set_caption(strTopic);
         intSlot2 = intPickB;
     }
-    if (state_is("CTopic") && lblr.number() < 15) {
+    if (state_is(state::CTopic) && lblr.number() < 15) {
         lblTopic3.set_caption(strTopic);
         intSlot3 = intQuestion;
-        set_state("CTopic1");
+        set_state(state::CTopic1);
     }
 }
 
@@ -124,7 +124,7 @@ void FrmGame::choose_topic(char16_t key) {
         intSlot2 = intSlot3;
         lblTopic2.set_caption(lblTopic3.caption());
     }
-    set_state("Topic");
+    set_state(state::Topic);
     hide();
     game_.frmBlack.show();
     if (intQuestion <= 1000) {

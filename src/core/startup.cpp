@@ -17,7 +17,7 @@ void FrmGame::Form_Load() {
     for (auto& pick : intPickQ) {
         pick = 0;
     }
-    set_state("PNumber");
+    set_state(state::PNumber);
     txtInput.hide();
     lblPNumber.set_caption("How many players will we have today?");
     lbl1P.set_caption("1");

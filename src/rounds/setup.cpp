@@ -31,7 +31,7 @@ void FrmGame::count_key(char16_t key) {
         intPlayers = static_cast<std::int16_t>(key - u'0');
         intPlayer = 1;
         tiles[intPlayers - 1]->start();
-        set_state("Name");
+        set_state(state::Name);
     }
 }
 
@@ -114,19 +114,19 @@ void FrmGame::txtInput_KeyDown(int key, int /*shift*/) {
 
     if (key == kKeyEnter) {
         txtInput.hide();
-        if (state_is("Name")) {
+        if (state_is(state::Name)) {
             // Tested from the last player down, so one Enter takes one name.
             if (intPlayer == 3) {
                 lblName3.hide();
                 take_name(kThirdOfThree, lblName30);
                 lblP.show();
-                set_state("Intro");
+                set_state(state::Intro);
             } else if (intPlayer == 2) {
                 lblName2.hide();
                 if (intPlayers == 2) {
                     take_name(kSecondOfTwo, lblName30);
                     lblP.show();
-                    set_state("Intro");
+                    set_state(state::Intro);
                 }
                 if (intPlayers > 2) {
                     take_name(kSecondOfThree, lblName20);
@@ -139,7 +139,7 @@ void FrmGame::txtInput_KeyDown(int key, int /*shift*/) {
                 if (intPlayers == 1) {
                     take_name(kSinglePlayer, lblName20);
                     lblB.show();
-                    set_state("Intro");
+                    set_state(state::Intro);
                 }
                 if (intPlayers > 1) {
                     take_name(kFirstOfMany, lblName10);
@@ -151,7 +151,7 @@ void FrmGame::txtInput_KeyDown(int key, int /*shift*/) {
         }
         txtInput.set_text("");
     }
-    if (state_is("Intro")) {
+    if (state_is(state::Intro)) {
         hide();
         game_.frmBlack.show();
     }

@@ -1,5 +1,7 @@
 #include "ui/board.h"
 
+#include <array>
+
 namespace qf {
 
 namespace {
@@ -14,29 +16,29 @@ constexpr Color kWhite = 0xFFFFFF;
 
 // Opaque label with the board's usual text colour; the tables' exceptions
 // pass their own values.
-constexpr LabelSpec label(std::string_view name, int left, int top, int width, int height, Color back, Font font,
+constexpr LabelInit label(std::string_view name, int left, int top, int width, int height, Color back, Font font,
                           Align align, std::string_view caption = {}, Color fore = kWindowText) {
-    return LabelSpec{name, left, top, width, height, back, fore, font, align, false, false, caption, false};
+    return LabelInit{name, left, top, width, height, back, fore, font, align, false, false, caption, false};
 }
 
-constexpr LabelSpec wrapped(LabelSpec s) {
-    s.word_wrap = true;
-    return s;
+constexpr LabelInit wrapped(LabelInit l) {
+    l.word_wrap = true;
+    return l;
 }
 
-constexpr LabelSpec auto_sized(LabelSpec s) {
-    s.auto_size = true;
-    return s;
+constexpr LabelInit auto_sized(LabelInit l) {
+    l.auto_size = true;
+    return l;
 }
 
-constexpr LabelSpec shown(LabelSpec s) {
-    s.visible = true;
-    return s;
+constexpr LabelInit shown(LabelInit l) {
+    l.visible = true;
+    return l;
 }
 
-constexpr LabelSpec bordered(LabelSpec s) {
-    s.border = true;
-    return s;
+constexpr LabelInit bordered(LabelInit l) {
+    l.border = true;
+    return l;
 }
 
 constexpr Font ms(double pt, bool bold = false, bool italic = false) { return Font{kMsSansSerif, pt, bold, italic}; }
@@ -46,7 +48,7 @@ constexpr Color kTopic1 = 0x800000, kTopic2 = 0x008000, kTopic3 = 0x008080, kMar
 constexpr Color kLine = 0xFFE0C0, kRoundBack = 0x800080, kNameBack = 0xC0C0FF, kClueBack = 0xFFFF80;
 constexpr Color kFinalNames = 0xFF8000;
 
-constexpr LabelSpec name_label(std::string_view name, int left, int top) {
+constexpr LabelInit name_label(std::string_view name, int left, int top) {
     return auto_sized(label(name, left, top, 75, 345, kFinalColor, times(15.75), Align::Left, {}, kFinalNames));
 }
 
@@ -64,7 +66,7 @@ FrmGame::FrmGame(Game& game)
                                   "Player 2, type in your name"))),
       lblName3(*this, shown(label("lblName3", 8280, 2880, 1215, 495, 0xC0FFFF, kDefaultFont, Align::Center,
                                   "Player 3, give me your name"))),
-      txtInput(*this, TextBoxSpec{"txtInput", 3960, 3000, 1695, 495, kWindowBackground, kWindowText, kDefaultFont,
+      txtInput(*this, TextBoxInit{"txtInput", 3960, 3000, 1695, 495, kWindowBackground, kWindowText, kDefaultFont,
                                   Align::Left, true}),
       lblName10(*this, auto_sized(label("lblName10", 1035, 6120, 105, 360, kNameBack, times(15.75, true, true),
                                         Align::Center))),
@@ -104,7 +106,7 @@ FrmGame::FrmGame(Game& game)
       lblChoice4(*this,
                  wrapped(label("lblChoice4", 4200, 4800, 2655, 615, kChoiceYellow, times(12, true), Align::Left))),
       txtGAnswer(*this,
-                 TextBoxSpec{"txtGAnswer", 480, 2640, 8655, 420, kWhite, kWindowText, ms(13.5), Align::Center, false}),
+                 TextBoxInit{"txtGAnswer", 480, 2640, 8655, 420, kWhite, kWindowText, ms(13.5), Align::Center, false}),
       lblClue1(*this, wrapped(label("lblClue1", 3360, 3360, 3615, 675, kClueBack, ms(9.75), Align::Center))),
       lblClue2(*this, wrapped(label("lblClue2", 3360, 4200, 3615, 675, kClueBack, ms(9.75), Align::Center))),
       lblClue3(*this, wrapped(label("lblClue3", 3360, 5040, 3615, 675, kClueBack, ms(9.75), Align::Center, "Yo"))),
@@ -136,6 +138,22 @@ FrmGame::FrmGame(Game& game)
       tmrP3Anim(*this, "tmrP3Anim", 10, false),
       game_(game) {
     wire();
+}
+
+namespace {
+
+template <std::size_t N>
+Label* nth(const std::array<Label*, N>& labels, int n) {
+    return n >= 1 && n <= static_cast<int>(N) ? labels[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+
+}  // namespace
+
+Label* FrmGame::score_plate(int player) { return nth(std::array{&lblQ, &lblB, &lblP}, player); }
+Label* FrmGame::name_plate(int player) { return nth(std::array{&lblName10, &lblName20, &lblName30}, player); }
+Label* FrmGame::choice(int n) { return nth(std::array{&lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4}, n); }
+Label* FrmGame::subject_name(int n) {
+    return nth(std::array{&lblCA, &lblCB, &lblCC, &lblCD, &lblCE, &lblCF, &lblCG, &lblCH, &lblCI}, n);
 }
 
 // The board's event table: every event goes to the handler named after its

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/states.h"
 #include "ui/controls.h"
 
 namespace qf {
@@ -69,8 +70,17 @@ public:
     std::int16_t intSlot1 = 0, intSlot2 = 0, intSlot3 = 0;
     std::int16_t intValue = 0;
 
-    [[nodiscard]] bool state_is(std::string_view name) const { return lblCheckpoint.reads(name); }
-    void set_state(std::string_view name) { lblCheckpoint.set_caption(name); }
+    [[nodiscard]] bool state_is(State s) const { return lblCheckpoint.reads(s.name); }
+    void set_state(State s) { lblCheckpoint.set_caption(s.name); }
+
+    // Player n (1 left, 2 middle, 3 right) plays on these plates; nullptr for
+    // any other n, such as 0 while nobody holds the turn.
+    [[nodiscard]] Label* score_plate(int player);
+    [[nodiscard]] Label* name_plate(int player);
+    // Choice n, 1 to 4, of a multiple-choice question; nullptr for any other n.
+    [[nodiscard]] Label* choice(int n);
+    // The final round's name label of subject n, 1 to 9; nullptr for any other n.
+    [[nodiscard]] Label* subject_name(int n);
 
     // core/startup.cpp
     void Form_Load();

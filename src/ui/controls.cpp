@@ -38,24 +38,24 @@ std::int64_t leading_number(std::string_view text) {
 
 }  // namespace
 
-Label::Label(Screen& screen, const LabelSpec& spec)
+Label::Label(Screen& screen, const LabelInit& init)
     : screen_(&screen),
-      name_(spec.name),
-      caption_(spec.caption),
-      visible_(spec.visible),
-      left_(spec.left),
-      top_(spec.top),
-      width_(spec.width),
-      height_(spec.height),
-      back_(spec.back),
-      fore_(spec.fore),
-      font_(spec.font),
-      align_(spec.align),
-      auto_size_(spec.auto_size),
-      word_wrap_(spec.word_wrap),
-      border_(spec.border),
-      transparent_(spec.transparent),
-      auto_padding_(spec.auto_size && spec.caption.empty() ? spec.width : 0) {
+      name_(init.name),
+      caption_(init.caption),
+      visible_(init.visible),
+      left_(init.left),
+      top_(init.top),
+      width_(init.width),
+      height_(init.height),
+      back_(init.back),
+      fore_(init.fore),
+      font_(init.font),
+      align_(init.align),
+      auto_size_(init.auto_size),
+      word_wrap_(init.word_wrap),
+      border_(init.border),
+      transparent_(init.transparent),
+      auto_padding_(init.auto_size && init.caption.empty() ? init.width : 0) {
     screen.labels_.push_back(this);
 }
 
@@ -101,18 +101,18 @@ QF_SETTER(Label, set_height, height_, int)
 QF_SETTER(Label, set_back_color, back_, Color)
 QF_SETTER(Label, set_fore_color, fore_, Color)
 
-TextBox::TextBox(Screen& screen, const TextBoxSpec& spec)
+TextBox::TextBox(Screen& screen, const TextBoxInit& init)
     : screen_(&screen),
-      name_(spec.name),
-      visible_(spec.visible),
-      left_(spec.left),
-      top_(spec.top),
-      width_(spec.width),
-      height_(spec.height),
-      back_(spec.back),
-      fore_(spec.fore),
-      font_(spec.font),
-      align_(spec.align) {
+      name_(init.name),
+      visible_(init.visible),
+      left_(init.left),
+      top_(init.top),
+      width_(init.width),
+      height_(init.height),
+      back_(init.back),
+      fore_(init.fore),
+      font_(init.font),
+      align_(init.align) {
     screen.text_boxes_.push_back(this);
     update_focus();
 }

@@ -49,7 +49,7 @@ protected:
     ~ControlObserver() = default;
 };
 
-struct LabelSpec {
+struct LabelInit {
     std::string_view name;
     int left, top, width, height;  // twips
     Color back = kWindowBackground;
@@ -66,7 +66,7 @@ struct LabelSpec {
 
 class Label {
 public:
-    Label(Screen& screen, const LabelSpec& spec);
+    Label(Screen& screen, const LabelInit& init);
     Label(const Label&) = delete;
     Label& operator=(const Label&) = delete;
 
@@ -129,7 +129,7 @@ private:
     int auto_padding_;
 };
 
-struct TextBoxSpec {
+struct TextBoxInit {
     std::string_view name;
     int left, top, width, height;
     Color back = kWindowBackground;
@@ -144,7 +144,7 @@ inline constexpr int kKeyEscape = 27;
 
 class TextBox {
 public:
-    TextBox(Screen& screen, const TextBoxSpec& spec);
+    TextBox(Screen& screen, const TextBoxInit& init);
     TextBox(const TextBox&) = delete;
     TextBox& operator=(const TextBox&) = delete;
 

@@ -11,11 +11,11 @@ constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kMagenta = 0xFF00FF;
 
 // Only the text is drawn, centred, and the label fits its text.
-constexpr LabelSpec card_label(std::string_view name, int left, int top, int width, int height, Color fore, Font font,
+constexpr LabelInit card_label(std::string_view name, int left, int top, int width, int height, Color fore, Font font,
                                std::string_view caption) {
-    LabelSpec s{name, left, top, width, height, kFinalColor, fore, font, Align::Center, true, false, caption, false};
-    s.transparent = true;
-    return s;
+    LabelInit l{name, left, top, width, height, kFinalColor, fore, font, Align::Center, true, false, caption, false};
+    l.transparent = true;
+    return l;
 }
 
 constexpr std::string_view kTimes = "Times New Roman";
@@ -63,14 +63,14 @@ void FrmBlack::Form_GotFocus() {
         lblQNumber.set_fore_color(kMagenta);
     }
 
-    if (board.state_is("Intro")) {
+    if (board.state_is(state::Intro)) {
         intPhase = 0;
         tmrIntro.set_interval(10);
         tmrIntro.start();
         lblWelcome.set_top(-700);
         lblWelcome.show();
     }
-    if (!board.state_is("Topic")) {
+    if (!board.state_is(state::Topic)) {
         return;
     }
     lblQNumber.set_caption(board.lblr.caption());
@@ -121,7 +121,7 @@ void FrmBlack::tmrIntro_Timer() {
         if (lblWelcome.top() < 3200) {
             lblWelcome.set_top(lblWelcome.top() + 200);
         } else {
-            game_.frmGame.set_state("CTopic");
+            game_.frmGame.set_state(state::CTopic);
             tmrWait.set_interval(1000);
             tmrWait.start();
             tmrIntro.stop();
@@ -155,7 +155,7 @@ void FrmBlack::hand_back() {
 
 void FrmBlack::tmrWait_Timer() {
     FrmGame& board = game_.frmGame;
-    if (board.state_is("CTopic1")) {
+    if (board.state_is(state::CTopic1)) {
         hand_back();
     }
     const auto n = board.lblr.number();
@@ -171,7 +171,7 @@ void FrmBlack::tmrWait_Timer() {
             lblQNumber.set_caption(board.lblr.caption());
             tmrQuestion.start();
             intPhase = 1;
-            board.set_state("Question");
+            board.set_state(state::Question);
         }
     } else if (n == 15) {
         lblQNumber.hide();
@@ -180,7 +180,7 @@ void FrmBlack::tmrWait_Timer() {
         tmrGibberish.start();
     } else if (board.lblG.number() == 0) {
         hand_back();
-        board.set_state("Question");
+        board.set_state(state::Question);
         board.tmrTimer.start();
     } else {
         lblQNumber.hide();
@@ -193,7 +193,7 @@ void FrmBlack::tmrWait_Timer() {
 
 void FrmBlack::tmrGibberish_Timer() {
     FrmGame& board = game_.frmGame;
-    board.set_state("Question");
+    board.set_state(state::Question);
     hand_back();
     board.tmrTimer.start();
     lblQuestion.set_caption("Question");

@@ -22,7 +22,7 @@ void FrmGame::tmrQNumber_Timer() {
         lblQNumber.show();
         lblQNumber.set_caption("1");
     }
-    if (n > 7 && n <= 14 && state_is("Question")) {
+    if (n > 7 && n <= 14 && state_is(state::Question)) {
         if (back_color() == kRound1Color) {
             set_back_color(kRound2Color);
         }
@@ -33,7 +33,7 @@ void FrmGame::tmrQNumber_Timer() {
     if (n == 15) {
         lblRound.hide();
         lblQNumber.hide();
-        if (state_is("Question") && back_color() == kRound2Color) {
+        if (state_is(state::Question) && back_color() == kRound2Color) {
             set_back_color(kFinalColor);
         }
     }

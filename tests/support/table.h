@@ -47,7 +47,7 @@ inline std::vector<std::string> wait_for_question(HeadlessPump& pump) {
     std::vector<std::string> cards;
     const FrmGame& b = pump.board();
     const Label& card = pump.black().lblQuestion;
-    for (int waited = 0; waited < 6000 && !(b.visible() && b.state_is("Question")); waited += 10) {
+    for (int waited = 0; waited < 6000 && !(b.visible() && b.state_is(state::Question)); waited += 10) {
         pump.advance(10);
         if (pump.black().visible() && card.visible() && (cards.empty() || cards.back() != card.caption())) {
             cards.push_back(card.caption());
@@ -60,7 +60,7 @@ inline std::vector<std::string> wait_for_question(HeadlessPump& pump) {
 // number is drawn at once and its topics stand a tick later.
 inline void end_question(HeadlessPump& pump) {
     pump.board().tmrTimer.stop();
-    pump.board().set_state("CTopic");
+    pump.board().set_state(state::CTopic);
     pump.advance(5);
 }
 
