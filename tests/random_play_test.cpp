@@ -29,11 +29,6 @@ TEST(RandomPlay, MashingKeysAtAnyMomentKeepsTheGameConsistent) {
             } else {
                 pump.advance(static_cast<std::int64_t>(rng() % 700));
             }
-            // A question left standing ends as its countdown would.
-            if (b.visible() && b.state_is(state::Question) && b.lblr.number() < 15 && rng() % 4 == 0) {
-                b.tmrTimer.stop();
-                b.set_state(state::CTopic);
-            }
             ASSERT_TRUE(states.count(b.lblCheckpoint.caption()))
                 << "seed " << seed << " state '" << b.lblCheckpoint.caption() << "'";
             ASSERT_GE(b.lblr.number(), 0);
@@ -46,7 +41,12 @@ TEST(RandomPlay, MashingKeysAtAnyMomentKeepsTheGameConsistent) {
                 }
             }
         }
-        EXPECT_FALSE(pump.ended()) << "seed " << seed;
+        // Without Escape the only way out is the end of the game.
+        if (pump.ended()) {
+            const auto& boxes = pump.messages();
+            ASSERT_GE(boxes.size(), 2u) << "seed " << seed;
+            EXPECT_EQ(boxes[boxes.size() - 2].text, "Game Over!") << "seed " << seed;
+        }
     }
 }
 

@@ -287,7 +287,7 @@ TEST_F(EntryWork, QuestionPutsUpAGibberishItemWithItsValueAndNoChoices) {
     EXPECT_EQ(b.lblValue.caption(), "5000");
     EXPECT_EQ(b.lblTimer.caption(), "30");
     EXPECT_FALSE(b.lblTimer.visible());
-    EXPECT_TRUE(b.tmrTimer.enabled());
+    EXPECT_FALSE(b.tmrTimer.enabled()) << "the run-down starts when the board comes back";
     for (const Label* l : {&b.lbl1, &b.lbl2, &b.lbl3, &b.lbl4, &b.lblChoice1, &b.lblChoice4}) {
         EXPECT_FALSE(l->visible()) << l->name();
     }

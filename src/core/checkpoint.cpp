@@ -69,12 +69,10 @@ void FrmGame::lblCheckpoint_Change() {
                 lblValue.show();
                 lblQuestion.show();
             } else {
-                lblValue.set_number(intValue);
-                if (lblQNumber.number() == 2) {
-                    lblValue.set_number(2 * intValue);
-                }
+                // The round indicator may not have turned yet, so the round comes from the question number.
+                lblValue.set_number(lblr.number() >= kFirstQuestionOfRound2 ? 2 * intValue : intValue);
+                // Its run-down starts when the board comes back, as every question's countdown does.
                 lblTimer.set_caption("30");
-                tmrTimer.start();
                 lbl1.hide();
                 lbl2.hide();
                 lbl3.hide();
@@ -116,12 +114,15 @@ void FrmGame::Form_KeyPress(char16_t key) {
     if (state_is(state::CTopic1)) {
         choose_topic(key);
     }
-    // Answer keys and buzzes come with the play of a question.
-}
-
-void FrmGame::txtGAnswer_KeyDown(int key, int /*shift*/) {
-    if (key == kKeyEscape) {
-        game_.end();
+    if (state_is(state::Answer)) {
+        answer(key);
+    }
+    if (state_is(state::Question)) {
+        if (lblr.number() != 15) {
+            buzz(key);
+        } else {
+            final_buzz(key);
+        }
     }
 }
 

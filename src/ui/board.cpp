@@ -149,6 +149,15 @@ Label* nth(const std::array<Label*, N>& labels, int n) {
 
 }  // namespace
 
+int FrmGame::buzzer(char16_t key) {
+    switch (key) {
+        case u'q': return 1;
+        case u'b': return 2;
+        case u'p': return 3;
+        default: return 0;
+    }
+}
+
 Label* FrmGame::score_plate(int player) { return nth(std::array{&lblQ, &lblB, &lblP}, player); }
 Label* FrmGame::name_plate(int player) { return nth(std::array{&lblName10, &lblName20, &lblName30}, player); }
 Label* FrmGame::choice(int n) { return nth(std::array{&lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4}, n); }
@@ -173,6 +182,9 @@ void FrmGame::wire() {
     tmrQList.on_tick = [this] { tmrQList_Timer(); };
     tmrQNumber.on_tick = [this] { tmrQNumber_Timer(); };
     tmrMonColor.on_tick = [this] { tmrMonColor_Timer(); };
+    tmrTimer.on_tick = [this] { tmrTimer_Timer(); };
+    tmrGAnswer.on_tick = [this] { tmrGAnswer_Timer(); };
+    tmrPost.on_tick = [this] { tmrPost_Timer(); };
     tmrName1.on_tick = [this] { tmrName1_Timer(); };
     tmrName2.on_tick = [this] { tmrName2_Timer(); };
     tmrName3.on_tick = [this] { tmrName3_Timer(); };

@@ -14,6 +14,9 @@ namespace qf {
 
 struct Game;
 
+// Questions from this one on are round 2, worth twice their value.
+inline constexpr int kFirstQuestionOfRound2 = 8;
+
 inline constexpr Color kRound1Color = 0xFFC080;
 inline constexpr Color kRound2Color = 0x8080FF;
 inline constexpr Color kFinalColor = 0x000000;
@@ -73,6 +76,8 @@ public:
     [[nodiscard]] bool state_is(State s) const { return lblCheckpoint.reads(s.name); }
     void set_state(State s) { lblCheckpoint.set_caption(s.name); }
 
+    // The player whose plate the key buzzes (q left, b middle, p right), or 0.
+    [[nodiscard]] static int buzzer(char16_t key);
     // Player n (1 left, 2 middle, 3 right) plays on these plates; nullptr for
     // any other n, such as 0 while nobody holds the turn.
     [[nodiscard]] Label* score_plate(int player);
@@ -114,8 +119,26 @@ public:
     void lblName10_Change();
     void lblName20_Change();
     void lblName30_Change();
-    // Escape in the answer box; the rest of its handling comes with gibberish play.
+    // ui/plates.cpp: a scoring step, flashing the plate green or red.
+    void credit(int player, std::int64_t points);
+    void charge(int player, std::int64_t points);
+    // rounds/multiple_choice.cpp
+    void buzz(char16_t key);
+    void answer(char16_t key);
+    void announce_correct_choice();
+    void tmrTimer_Timer();
+    // rounds/gibberish.cpp
+    void gibberish_tick();
     void txtGAnswer_KeyDown(int key, int shift);
+    void tmrGAnswer_Timer();
+    // rounds/final_round.cpp
+    void tmrPost_Timer();
+    void final_buzz(char16_t key);
+    void draw_target();
+    [[nodiscard]] bool caught(int subject) const;
+    void mark_caught(int subject);
+    // rounds/game_over.cpp
+    void announce_game_over();
 
 private:
     void wire();

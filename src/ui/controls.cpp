@@ -4,10 +4,6 @@
 
 namespace qf {
 
-namespace {
-
-// The number a caption starts with, as a whole number rounded down; text that
-// starts with no number reads as 0.
 std::int64_t leading_number(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
@@ -35,8 +31,6 @@ std::int64_t leading_number(std::string_view text) {
     }
     return fraction ? -whole - 1 : -whole;
 }
-
-}  // namespace
 
 Label::Label(Screen& screen, const LabelInit& init)
     : screen_(&screen),

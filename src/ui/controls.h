@@ -64,6 +64,10 @@ struct LabelInit {
     bool transparent = false;  // only the text is drawn
 };
 
+// The number a text starts with, as a whole number rounded down; text that
+// starts with no number reads as 0.
+[[nodiscard]] std::int64_t leading_number(std::string_view text);
+
 class Label {
 public:
     Label(Screen& screen, const LabelInit& init);

@@ -6,6 +6,22 @@ void FrmGame::lblQ_Change() { tmrMonColor.start(); }
 void FrmGame::lblB_Change() { tmrMonColor.start(); }
 void FrmGame::lblP_Change() { tmrMonColor.start(); }
 
+namespace {
+
+// A plate's score is the whole number it shows; the result is written back as plain decimal text.
+void add_to_plate(Label* plate, std::int64_t points, Color flash) {
+    if (plate == nullptr) {
+        return;
+    }
+    plate->set_number(plate->number() + points);
+    plate->set_back_color(flash);
+}
+
+}  // namespace
+
+void FrmGame::credit(int player, std::int64_t points) { add_to_plate(score_plate(player), points, kGreen); }
+void FrmGame::charge(int player, std::int64_t points) { add_to_plate(score_plate(player), -points, kRed); }
+
 void FrmGame::tmrMonColor_Timer() {
     lblQ.set_back_color(kPlateRest);
     lblB.set_back_color(kPlateRest);
@@ -37,6 +53,7 @@ void FrmGame::tmrQNumber_Timer() {
             set_back_color(kFinalColor);
         }
     }
+    announce_game_over();
 }
 
 }  // namespace qf

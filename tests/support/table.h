@@ -56,12 +56,16 @@ inline std::vector<std::string> wait_for_question(HeadlessPump& pump) {
     return cards;
 }
 
-// The question ends as a countdown or an answer ends it; the next question
-// number is drawn at once and its topics stand a tick later.
+// Nobody buzzes: the reading countdown (or a gibberish run-down and its
+// reveal) runs out and the next topics stand on the board.
 inline void end_question(HeadlessPump& pump) {
-    pump.board().tmrTimer.stop();
-    pump.board().set_state(state::CTopic);
-    pump.advance(5);
+    const FrmGame& b = pump.board();
+    for (int waited = 0; waited < 60000 && b.state_is(state::Question); waited += 100) {
+        pump.advance(100);
+    }
+    for (int waited = 0; waited < 100 && !b.state_is(state::CTopic1); waited += 5) {
+        pump.advance(5);
+    }
 }
 
 // Chooses a topic, plays the question out and waits for the next topics.
