@@ -104,6 +104,25 @@ TEST(ModalBox, HoldsBackTicksAndKeysUntilItIsClosed) {
     EXPECT_EQ(b.lblCheckpoint.caption(), "Name");
 }
 
+TEST(ModalBox, LeftOpenForAWhileLosesTheTicksDueMeanwhileAndKeepsEveryBeat) {
+    HeadlessPump pump;
+    pump.start();
+    FrmGame& b = pump.board();
+    std::vector<std::int64_t> ticks;
+    b.tmrTimer.on_tick = [&] {
+        ticks.push_back(pump.now());
+        if (ticks.size() == 1) {
+            pump.game().message("wait");
+        }
+    };
+    b.tmrTimer.set_interval(100);
+    b.tmrTimer.start();
+    pump.box_open_for = [](const Message&) { return 250; };
+    pump.advance(500);
+    EXPECT_EQ(ticks, (std::vector<std::int64_t>{100, 400, 500}));
+    EXPECT_EQ(pump.now(), 500);
+}
+
 TEST(EndedProgram, RunsNothingMore) {
     HeadlessPump pump;
     pump.start();

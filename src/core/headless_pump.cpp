@@ -222,6 +222,14 @@ void HeadlessPump::message_box(std::string_view text, std::string_view title) {
     if (on_message) {
         on_message(messages_.back());
     }
+    if (box_open_for) {
+        now_ += std::max<std::int64_t>(0, box_open_for(messages_.back()));
+        for (auto& s : schedule_) {
+            while (s.armed && s.due <= now_) {
+                s.due += s.timer->interval();
+            }
+        }
+    }
     in_box_ = false;
 }
 

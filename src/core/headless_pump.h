@@ -61,6 +61,10 @@ public:
     [[nodiscard]] const std::vector<Message>& messages() const { return messages_; }
     // Called while a box is open, before the player closes it.
     std::function<void(const Message&)> on_message;
+    // How long the player takes to close a box, in ms (none: at once). The clock
+    // moves on meanwhile, and the ticks that fall due are lost, as they are
+    // behind a real modal box; every timer keeps its beat.
+    std::function<std::int64_t(const Message&)> box_open_for;
 
     [[nodiscard]] bool ended() const { return ended_; }
     [[nodiscard]] int beeps() const { return beeps_; }
