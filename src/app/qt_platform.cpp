@@ -10,8 +10,29 @@
 
 namespace qf {
 
+namespace {
+
+// Stands centred on the board, also where no window manager places it.
+class CentredMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // The box has its size for its text only once shown.
+        QMessageBox::showEvent(event);
+        if (const QWidget* board = parentWidget()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(board->frameGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
+
+}  // namespace
+
 void QtPlatform::message_box(std::string_view text, std::string_view title) {
-    QMessageBox box(binding_ != nullptr ? binding_->visible_window() : nullptr);
+    CentredMessageBox box(binding_ != nullptr ? binding_->visible_window() : nullptr);
     box.setWindowTitle(to_qstring(title));
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);

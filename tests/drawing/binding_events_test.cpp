@@ -161,7 +161,7 @@ void DrawingTests::closing_the_board_ends_the_program_and_nothing_runs_after() {
     QVERIFY(board_keys.empty());
 }
 
-void DrawingTests::message_box_is_plain_and_holds_back_ticks_and_keys() {
+void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() {
     StartedGame g;
     qf::QtPlatform platform;
     platform.attach(&g.binding);
@@ -175,6 +175,8 @@ void DrawingTests::message_box_is_plain_and_holds_back_ticks_and_keys() {
     Qt::TextFormat format = Qt::AutoText;
     qsizetype buttons = 0;
     QWidget* parent = nullptr;
+    QPoint centre;
+    bool closed_by_escape = false;
     QTimer::singleShot(50, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) {
@@ -185,21 +187,30 @@ void DrawingTests::message_box_is_plain_and_holds_back_ticks_and_keys() {
         format = box->textFormat();
         buttons = box->buttons().size();
         parent = box->parentWidget();
+        centre = box->frameGeometry().center();
         press(g.board(), Qt::Key_1, "1");
-        QTimer::singleShot(50, box, [box] { box->accept(); });
+        QTimer::singleShot(50, box, [box, &closed_by_escape] {
+            // Escape closes the box, as in any dialog, through whatever in it holds the focus.
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+            closed_by_escape = !box->isVisible();
+            box->accept();
+        });
     });
     int ticks_before = -1, ticks_after = -1;
     g.binding.deliver([&] {
         ticks_before = ticks;
-        platform.message_box("No name?  <b>x</b>", "No name!");
+        platform.message_box("No name?  <b>x</b>  Okay, your new name is a rather long one for a box.", "No name!");
         ticks_after = ticks;
     });
 
-    QCOMPARE(text, QStringLiteral("No name?  <b>x</b>"));
+    QCOMPARE(text, QStringLiteral("No name?  <b>x</b>  Okay, your new name is a rather long one for a box."));
     QCOMPARE(title, QStringLiteral("No name!"));
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(buttons, qsizetype(1));
     QCOMPARE(parent, &g.board());
+    const QPoint off = centre - g.board().frameGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("box centre off by %1, %2").arg(off.x()).arg(off.y())));
+    QVERIFY(closed_by_escape);
     QCOMPARE(ticks_after, ticks_before);
     QVERIFY(board_keys.empty());
     QTRY_VERIFY(ticks > ticks_after);

@@ -23,5 +23,5 @@ private slots:
     void held_key_counts_once_on_a_screen_and_repeats_in_a_box();
     void shown_screen_gets_focus_event_once_per_showing();
     void closing_the_board_ends_the_program_and_nothing_runs_after();
-    void message_box_is_plain_and_holds_back_ticks_and_keys();
+    void message_box_is_plain_centred_and_holds_back_ticks_and_keys();
 };
