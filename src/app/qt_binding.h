@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "app/qt_keys.h"
 #include "app/qt_widgets.h"
 #include "core/game.h"
 #include "ui/controls.h"
@@ -37,6 +38,9 @@ public:
     [[nodiscard]] ScreenWindow* window(const Screen& screen) const;
     [[nodiscard]] LabelWidget* widget(const Label& label) const;
     [[nodiscard]] TextBoxWidget* widget(const TextBox& box) const;
+
+    // Shared by all windows: a repeat's release and press may reach different widgets.
+    [[nodiscard]] KeyRepeats& key_repeats() { return key_repeats_; }
 
     // Measuring hook: told of every state written and every screen shown or hidden.
     std::function<void(std::string_view event, std::string_view what)> trace;
@@ -72,6 +76,7 @@ private:
     std::unordered_map<const TextBox*, TextBoxWidget*> text_boxes_;
     std::unordered_map<const Timer*, TimerView> timers_;
     QtTextMetrics metrics_;
+    KeyRepeats key_repeats_;
     ScreenWindow* last_shown_ = nullptr;
     bool ended_ = false;
     int modal_open_ = 0;

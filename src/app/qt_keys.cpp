@@ -77,4 +77,14 @@ std::vector<char16_t> typed_characters(const QKeyEvent& event) {
     return out;
 }
 
+void KeyRepeats::released(const QKeyEvent& event) {
+    key_ = event.key();
+    time_ = event.timestamp();
+}
+
+bool KeyRepeats::is_repeat(const QKeyEvent& event) const {
+    // Events made up without a time carry 0 and match nothing.
+    return event.isAutoRepeat() || (time_ != 0 && event.key() == key_ && event.timestamp() == time_);
+}
+
 }  // namespace qf

@@ -14,4 +14,16 @@ namespace qf {
 // The characters a key press types; empty for keys that type nothing (Shift alone).
 [[nodiscard]] std::vector<char16_t> typed_characters(const QKeyEvent& event);
 
+// Tells a held key's repeats from fresh presses. X11 sends each repeat as a release and a press with one
+// timestamp, and the toolkit flags it only when both have already arrived together.
+class KeyRepeats {
+public:
+    void released(const QKeyEvent& event);
+    [[nodiscard]] bool is_repeat(const QKeyEvent& event) const;
+
+private:
+    int key_ = 0;
+    quint64 time_ = 0;
+};
+
 }  // namespace qf

@@ -109,17 +109,34 @@ void TextBoxWidget::sync() {
     syncing_ = false;
 }
 
+void TextBoxWidget::focusInEvent(QFocusEvent* event) {
+    // A key already held down belongs to what had the keyboard before.
+    pressed_here_.clear();
+    QLineEdit::focusInEvent(event);
+}
+
 void TextBoxWidget::keyPressEvent(QKeyEvent* event) {
-    // Held keys repeat here, as key-downs do.
+    // Keys typed into a box never reach the screen's key-press handler.
+    event->accept();
     const int code = key_down_code(*event);
+    if (!binding_.key_repeats().is_repeat(*event)) {
+        pressed_here_.insert(event->key());
+    } else if (!pressed_here_.contains(event->key()) || code == kKeyEnter) {
+        // A held Enter submits once; held letters and Backspace repeat, as key-downs do.
+        return;
+    }
     if (code != 0 && box_.on_key_down) {
         binding_.deliver([this, code, shift = shift_state(event->modifiers())] { box_.on_key_down(code, shift); });
     }
     if (!binding_.ended() && box_.enabled() && box_.visible()) {
         QLineEdit::keyPressEvent(event);
+        event->accept();
     }
-    // Keys typed into a box never reach the screen's key-press handler.
-    event->accept();
+}
+
+void TextBoxWidget::keyReleaseEvent(QKeyEvent* event) {
+    binding_.key_repeats().released(*event);
+    QLineEdit::keyReleaseEvent(event);
 }
 
 ScreenWindow::ScreenWindow(Screen& screen, QtBinding& binding)
@@ -141,12 +158,17 @@ void ScreenWindow::paintEvent(QPaintEvent*) {
 void ScreenWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     // A key held down counts once.
-    if (event->isAutoRepeat() || !screen_.on_key_press) {
+    if (binding_.key_repeats().is_repeat(*event) || !screen_.on_key_press) {
         return;
     }
     for (const char16_t ch : typed_characters(*event)) {
         binding_.deliver([this, ch] { screen_.on_key_press(ch); });
     }
+}
+
+void ScreenWindow::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    binding_.key_repeats().released(*event);
 }
 
 void ScreenWindow::closeEvent(QCloseEvent* event) {

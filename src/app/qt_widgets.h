@@ -3,6 +3,7 @@
 // A window per screen, a painted widget per label, a line edit per text box.
 
 #include <QLineEdit>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 
@@ -44,7 +45,9 @@ public:
     void sync();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     // Tab is a key for the game, not a move to another control.
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -52,6 +55,8 @@ private:
     TextBox& box_;
     QtBinding& binding_;
     bool syncing_ = false;
+    // Keys first pressed since the box last took the focus: only these repeat into it.
+    QSet<int> pressed_here_;
 };
 
 class ScreenWindow final : public QWidget {
@@ -65,6 +70,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
 

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,63 @@ void press(QWidget& target, int key, const QString& text, bool repeat = false,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text, repeat);
     QApplication::sendEvent(&target, &event);
+}
+
+// Keys as the window system sends them to whatever holds the focus in the visible window.
+class Keyboard {
+public:
+    Keyboard(const qf::QtBinding& binding, bool flagged_repeats) : binding_(binding), flagged_(flagged_repeats) {}
+
+    void type(const QString& text) {
+        for (const QChar c : text) {
+            const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+            send(QEvent::KeyPress, key, c, false);
+            send(QEvent::KeyRelease, key, c, false);
+        }
+    }
+
+    // Holds a key down, repeating every 20 ms until `until` holds, then `more` times, and lets go.
+    void hold(int key, const QString& text, int more, const std::function<bool()>& until = [] { return true; }) {
+        send(QEvent::KeyPress, key, text, false);
+        for (int waited = 0; !until() && waited < 5000; waited += 20) {
+            QTest::qWait(20);
+            repeat(key, text);
+        }
+        for (int i = 0; i < more; ++i) {
+            repeat(key, text);
+        }
+        send(QEvent::KeyRelease, key, text, false);
+    }
+
+private:
+    // Flagged by the toolkit, or, when its halves reach the program apart, a release and a press at one time.
+    void repeat(int key, const QString& text) {
+        if (flagged_) {
+            send(QEvent::KeyPress, key, text, true);
+        } else {
+            send(QEvent::KeyRelease, key, text, false);
+            send(QEvent::KeyPress, key, text, false, 0);
+        }
+    }
+
+    void send(QEvent::Type type, int key, const QString& text, bool repeat, int later_ms = 30) {
+        time_ += static_cast<quint64>(later_ms);
+        QWidget* window = binding_.visible_window();
+        QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+        QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+        event.setTimestamp(time_);
+        QApplication::sendEvent(target, &event);
+    }
+
+    const qf::QtBinding& binding_;
+    bool flagged_;
+    quint64 time_ = 1000;
+};
+
+void add_repeat_kinds() {
+    QTest::addColumn<bool>("flagged");
+    QTest::newRow("repeats flagged") << true;
+    QTest::newRow("repeats as a release and a press at one time") << false;
 }
 
 }  // namespace
@@ -89,27 +147,53 @@ void DrawingTests::text_box_keeps_its_keys_from_the_board() {
     QCOMPARE(board_keys, std::u16string(u"1"));
 }
 
+void DrawingTests::held_key_counts_once_on_a_screen_and_repeats_in_a_box_data() { add_repeat_kinds(); }
+
 void DrawingTests::held_key_counts_once_on_a_screen_and_repeats_in_a_box() {
+    QFETCH(bool, flagged);
     StartedGame g;
+    Keyboard keys(g.binding, flagged);
     qf::FrmGame& board = g.game.frmGame;
     std::u16string board_keys;
-    int key_downs = 0;
+    std::vector<int> key_downs;
     board.on_key_press = [&](char16_t c) { board_keys += c; };
-    board.txtGAnswer.on_key_down = [&](int, int) { ++key_downs; };
+    board.txtGAnswer.on_key_down = [&](int key, int) { key_downs.push_back(key); };
 
-    press(g.board(), Qt::Key_X, "x");
-    press(g.board(), Qt::Key_X, "x", true);
-    press(g.board(), Qt::Key_X, "x", true);
+    keys.hold(Qt::Key_X, "x", 2);
     press(g.board(), Qt::Key_Shift, "", false, Qt::ShiftModifier);
     QCOMPARE(board_keys, std::u16string(u"x"));
 
-    board.txtGAnswer.show();
-    QLineEdit& box = *g.binding.widget(board.txtGAnswer);
-    press(box, Qt::Key_A, "a");
-    press(box, Qt::Key_A, "a", true);
-    press(box, Qt::Key_A, "a", true);
-    QCOMPARE(key_downs, 3);
-    QCOMPARE(board.txtGAnswer.text(), std::string("aaa"));
+    g.binding.deliver([&] { board.txtGAnswer.show(); });
+    keys.hold(Qt::Key_A, "a", 2);
+    keys.hold(Qt::Key_Backspace, "\b", 1);
+    keys.hold(Qt::Key_Return, "\r", 2);
+    QCOMPARE(key_downs, (std::vector<int>{'A', 'A', 'A', 8, 8, 13}));
+    QCOMPARE(board.txtGAnswer.text(), std::string("a"));
+}
+
+void DrawingTests::held_keys_do_not_spill_into_the_name_boxes_data() { add_repeat_kinds(); }
+
+void DrawingTests::held_keys_do_not_spill_into_the_name_boxes() {
+    QFETCH(bool, flagged);
+    StartedGame g;
+    Keyboard keys(g.binding, flagged);
+    qf::FrmGame& board = g.game.frmGame;
+    QWidget* name_box = g.binding.widget(board.txtInput);
+    const auto name_box_has_keys = [&] { return g.board().focusWidget() == name_box; };
+
+    // Two players; the 2 is still down when the first name box opens.
+    keys.hold(Qt::Key_2, "2", 3, name_box_has_keys);
+    QVERIFY(name_box_has_keys());
+    QCOMPARE(board.txtInput.text(), std::string());
+
+    // Enter held from the first name into the second box.
+    keys.type("Ann");
+    keys.hold(Qt::Key_Return, "\r", 3, [&] { return board.intPlayer == 2 && name_box_has_keys(); });
+    QCOMPARE(board.lblName10.caption(), std::string("Ann"));
+    QVERIFY(g.platform.boxes.empty());
+    QVERIFY(board.lblName2.visible());
+    QVERIFY(name_box_has_keys());
+    QCOMPARE(board.txtInput.text(), std::string());
 }
 
 void DrawingTests::shown_screen_gets_focus_event_once_per_showing() {

@@ -20,7 +20,10 @@ private slots:
     void key_codes_data();
     void key_codes();
     void text_box_keeps_its_keys_from_the_board();
+    void held_key_counts_once_on_a_screen_and_repeats_in_a_box_data();
     void held_key_counts_once_on_a_screen_and_repeats_in_a_box();
+    void held_keys_do_not_spill_into_the_name_boxes_data();
+    void held_keys_do_not_spill_into_the_name_boxes();
     void shown_screen_gets_focus_event_once_per_showing();
     void closing_the_board_ends_the_program_and_nothing_runs_after();
     void message_box_is_plain_centred_and_holds_back_ticks_and_keys();
