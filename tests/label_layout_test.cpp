@@ -7,13 +7,15 @@
 namespace qf {
 namespace {
 
-// Every character is 10 pixels wide; a line holds width / 10 characters.
+// Every character is 10 pixels wide and every line 21 pixels high; a line holds width / 10 characters.
 class FixedMetrics final : public TextMetrics {
 public:
+    static constexpr int kLineHeight = 21;
+
     int advance(const Font&, std::string_view text) override { return 10 * static_cast<int>(text.size()); }
-    int line_count(const Font&, std::string_view text, int width) override {
+    int wrapped_height(const Font&, std::string_view text, int width) override {
         const int per_line = std::max(width / 10, 1);
-        return (static_cast<int>(text.size()) + per_line - 1) / per_line;
+        return kLineHeight * ((static_cast<int>(text.size()) + per_line - 1) / per_line);
     }
 };
 
@@ -37,11 +39,16 @@ TEST_F(LabelSizing, AnAutoSizedNameGrowsToTheRightFromItsLeftEdge) {
     EXPECT_EQ(label_rect(b.lblName20, metrics), (PixelRect{317, 408, 7 + 1000, 24}));
 }
 
-TEST_F(LabelSizing, TheWrappedPromptKeepsItsWidthAndGrowsDownByLines) {
-    b.lblAPlayer.set_caption("Choose a topic");
-    EXPECT_EQ(label_rect(b.lblAPlayer, metrics), (PixelRect{116, 88, 409, 24}));
-    b.lblAPlayer.set_caption(std::string(100, 'x'));
-    EXPECT_EQ(label_rect(b.lblAPlayer, metrics), (PixelRect{116, 88, 409, 72}));
+TEST_F(LabelSizing, TheWrappedPromptKeepsItsWidthAndTakesTheHeightOfItsLines) {
+    // 409 pixels hold 40 characters; the created 24 pixels hold one 21-pixel line.
+    const struct {
+        std::size_t characters;
+        int height;
+    } cases[] = {{0, 24}, {14, 24}, {40, 24}, {41, 42}, {100, 63}};
+    for (const auto& c : cases) {
+        b.lblAPlayer.set_caption(std::string(c.characters, 'x'));
+        EXPECT_EQ(label_rect(b.lblAPlayer, metrics), (PixelRect{116, 88, 409, c.height})) << c.characters;
+    }
 }
 
 TEST_F(LabelSizing, CardLabelsFitTheirTextWithoutPadding) {

@@ -36,10 +36,11 @@ int QtTextMetrics::advance(const Font& font, std::string_view text) {
     return QFontMetrics(to_qfont(font)).horizontalAdvance(to_qstring(text));
 }
 
-int QtTextMetrics::line_count(const Font& font, std::string_view text, int width) {
-    const QFontMetrics fm(to_qfont(font));
-    const QRect bounds = fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, to_qstring(text));
-    return std::max(1, (bounds.height() + fm.lineSpacing() / 2) / fm.lineSpacing());
+int QtTextMetrics::wrapped_height(const Font& font, std::string_view text, int width) {
+    // Broken as LabelWidget draws it, so the label ends where its last line does.
+    const QRect bounds = QFontMetrics(to_qfont(font))
+                             .boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, to_qstring(text));
+    return bounds.height();
 }
 
 LabelWidget::LabelWidget(const Label& label, QWidget* parent) : QWidget(parent), label_(label) {

@@ -18,7 +18,7 @@ class QtBinding;
 class QtTextMetrics final : public TextMetrics {
 public:
     int advance(const Font& font, std::string_view text) override;
-    int line_count(const Font& font, std::string_view text, int width) override;
+    int wrapped_height(const Font& font, std::string_view text, int width) override;
 };
 
 class LabelWidget final : public QWidget {

@@ -9,10 +9,11 @@ PixelRect label_rect(const Label& label, TextMetrics& metrics) {
     if (!label.auto_size()) {
         return r;
     }
-    // The created height is that of one line.
+    // The created height is one line with room to spare; more lines take just their own height.
     if (label.word_wrap()) {
-        const int lines = label.caption().empty() ? 1 : metrics.line_count(label.font(), label.caption(), r.width);
-        r.height *= std::max(lines, 1);
+        if (!label.caption().empty()) {
+            r.height = std::max(r.height, metrics.wrapped_height(label.font(), label.caption(), r.width));
+        }
         return r;
     }
     r.width = to_pixels(label.auto_padding()) + metrics.advance(label.font(), label.caption());

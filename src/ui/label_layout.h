@@ -5,7 +5,8 @@
 //   it and is cut off at the bottom edge;
 // - auto-size on, word-wrap off: one line; left and top stay, the label grows
 //   to the right to fit the text;
-// - auto-size on, word-wrap on: the width stays, the height fits the wrapped text.
+// - auto-size on, word-wrap on: the width stays, the height fits the wrapped
+//   text but is never less than the created height.
 // Text always starts at the top edge.
 
 #include <string_view>
@@ -24,7 +25,8 @@ struct PixelRect {
 class TextMetrics {
 public:
     virtual int advance(const Font& font, std::string_view text) = 0;
-    virtual int line_count(const Font& font, std::string_view text, int width) = 0;
+    // Height of the text broken into lines at word boundaries to fit the width.
+    virtual int wrapped_height(const Font& font, std::string_view text, int width) = 0;
 
 protected:
     ~TextMetrics() = default;

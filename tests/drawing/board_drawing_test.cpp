@@ -126,6 +126,39 @@ void DrawingTests::long_question_is_cut_at_the_bottom_edge() {
     QCOMPARE(pixels_other_than(image, QRect(120, 169, 401, 20), qf::kRound1Color), 0);
 }
 
+void DrawingTests::wrapped_prompt_is_as_tall_as_its_lines() {
+    StartedGame g;
+    qf::FrmGame& board = g.game.frmGame;
+    qf::Label& prompt = board.lblAPlayer;
+    const QWidget& w = *g.binding.widget(prompt);
+    const QFontMetrics fm(w.font());
+    const QRect created = pixel_rect(1740, 1320, 6135, 360);
+    prompt.show();
+
+    prompt.set_caption("Choose a topic");
+    QCOMPARE(w.geometry(), created);
+
+    const QString name = QStringLiteral("Horatio, Marcellus, Bernardo, Francisco, Reynaldo, Osric, Voltemand, Cornelius "
+                                        "and young Fortinbras of Norway");
+    prompt.set_caption("Answer " + name.toStdString());
+    const QRect r = w.geometry();
+    QCOMPARE(r.topLeft(), created.topLeft());
+    QCOMPARE(r.width(), created.width());
+    QVERIFY2(r.height() >= 3 * fm.lineSpacing(), qPrintable(QStringLiteral("%1 px high").arg(r.height())));
+
+    // Below the last line only the font's descent stays empty, and the board starts right under the label.
+    const QImage image = g.grab(board);
+    int last_ink = r.top();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        if (pixels_other_than(image, QRect(r.left(), y, r.width(), 1), prompt.back_color()) > 0) {
+            last_ink = y;
+        }
+    }
+    QVERIFY2(r.bottom() - last_ink <= fm.descent() + 1,
+             qPrintable(QStringLiteral("%1 empty rows under the text").arg(r.bottom() - last_ink)));
+    QCOMPARE(pixels_other_than(image, QRect(r.left(), r.bottom() + 1, r.width(), 1), qf::kRound1Color), 0);
+}
+
 void DrawingTests::markup_in_a_caption_is_drawn_as_typed() {
     StartedGame g;
     qf::Label& label = g.game.frmGame.lblAPlayer;

@@ -12,6 +12,7 @@ private slots:
     void start_shows_only_the_count_question_and_tiles();
     void name_plate_grows_right_from_its_left_edge();
     void long_question_is_cut_at_the_bottom_edge();
+    void wrapped_prompt_is_as_tall_as_its_lines();
     void markup_in_a_caption_is_drawn_as_typed();
     void board_colour_written_at_run_time_repaints();
     void icon_is_the_flag_with_its_upright_left_of_centre();
