@@ -140,11 +140,15 @@ void DrawingTests::text_box_keeps_its_keys_from_the_board() {
     board.txtGAnswer.set_text("zz");
     QCOMPARE(box->text(), QStringLiteral("zz"));
 
-    // A hidden box hands the keyboard back to its screen.
+    // A hidden box hands the keyboard back to its screen, and so does a disabled one.
     board.txtGAnswer.hide();
     QCOMPARE(g.board().focusWidget(), &g.board());
     QTest::keyClick(&g.board(), Qt::Key_1);
     QCOMPARE(board_keys, std::u16string(u"1"));
+    g.binding.deliver([&] { board.txtGAnswer.show(); });
+    QCOMPARE(g.board().focusWidget(), box);
+    g.binding.deliver([&] { board.txtGAnswer.set_enabled(false); });
+    QCOMPARE(g.board().focusWidget(), &g.board());
 }
 
 void DrawingTests::held_key_counts_once_on_a_screen_and_repeats_in_a_box_data() { add_repeat_kinds(); }
