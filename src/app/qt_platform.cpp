@@ -1,11 +1,14 @@
 #include "app/qt_platform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
 
 #include "app/qt_binding.h"
+#include "app/qt_keys.h"
 #include "app/qt_style.h"
 
 namespace qf {
@@ -29,9 +32,28 @@ protected:
     }
 };
 
+// Drops repeats, so the Enter that gave a name and is still held does not close the box it opened.
+class HeldKeyFilter final : public QObject {
+public:
+    explicit HeldKeyFilter(KeyRepeats& repeats) : repeats_(repeats) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            repeats_.released(static_cast<const QKeyEvent&>(*event));
+        }
+        return event->type() == QEvent::KeyPress && repeats_.is_repeat(static_cast<const QKeyEvent&>(*event));
+    }
+
+private:
+    KeyRepeats& repeats_;
+};
+
 }  // namespace
 
 void QtPlatform::message_box(std::string_view text, std::string_view title) {
+    KeyRepeats own_repeats;
+    HeldKeyFilter held_keys(binding_ != nullptr ? binding_->key_repeats() : own_repeats);
     CentredMessageBox box(binding_ != nullptr ? binding_->visible_window() : nullptr);
     box.setWindowTitle(to_qstring(title));
     box.setIcon(QMessageBox::NoIcon);
@@ -39,6 +61,10 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
     box.setText(to_qstring(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
+    box.installEventFilter(&held_keys);
+    for (QAbstractButton* button : box.buttons()) {
+        button->installEventFilter(&held_keys);
+    }
     // Without a window manager a new window does not get the keyboard by itself.
     QTimer::singleShot(0, &box, [&box] {
         box.raise();

@@ -265,6 +265,7 @@ void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() 
     QWidget* parent = nullptr;
     QPoint centre;
     bool closed_by_escape = false;
+    bool held_enter_closed = true;
     QTimer::singleShot(50, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) {
@@ -277,7 +278,10 @@ void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() 
         parent = box->parentWidget();
         centre = box->frameGeometry().center();
         press(g.board(), Qt::Key_1, "1");
-        QTimer::singleShot(50, box, [box, &closed_by_escape] {
+        QTimer::singleShot(50, box, [box, &closed_by_escape, &held_enter_closed] {
+            // The Enter held since before the box opened repeats without closing it.
+            press(box->focusWidget() != nullptr ? *box->focusWidget() : *box, Qt::Key_Return, "\r", true);
+            held_enter_closed = !box->isVisible();
             // Escape closes the box, as in any dialog, through whatever in it holds the focus.
             QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
             closed_by_escape = !box->isVisible();
@@ -298,6 +302,7 @@ void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() 
     QCOMPARE(parent, &g.board());
     const QPoint off = centre - g.board().frameGeometry().center();
     QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("box centre off by %1, %2").arg(off.x()).arg(off.y())));
+    QVERIFY(!held_enter_closed);
     QVERIFY(closed_by_escape);
     QCOMPARE(ticks_after, ticks_before);
     QVERIFY(board_keys.empty());

@@ -3,8 +3,9 @@
 # X server repeats them: 3 held past the opening of the first name box types
 # nothing into it, and Enter held after the first name takes that name only and
 # leaves the second box waiting. There a held letter and a held Backspace repeat
-# as in any text box. The third player gives no name: the "No name!" box stands
-# centred on the board and Escape closes it, and the game goes on.
+# as in any text box. The third player gives no name and holds Enter: the
+# "No name!" box stays up, stands centred on the board, and Escape closes it;
+# the game goes on.
 # Usage: seats_players_with_held_keys.sh PATH_TO_QUILLFRAY
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -90,13 +91,17 @@ second=$(plate_width 4755)
 ((first > 7 && first == second)) ||
     fail "the plates for Ann and Ann are $first and $second pixels wide: a held key typed or erased too much"
 
-xdotool key Return
+xdotool keydown Return
 deadline=$((SECONDS + 5))
 while [[ -z "$(no_name_box)" ]]; do
     ((SECONDS < deadline)) || fail "an empty name opened no No name! box"
     sleep 0.1
 done
+sleep 1.5
+xdotool keyup Return
+sleep 0.3
 message=$(no_name_box)
+[[ -n "$message" ]] || fail "the Enter held after the empty name closed the No name! box"
 read -r mx my mw mh < <(window_geometry "$message")
 off_x=$((mx + mw / 2 - (x + w / 2)))
 off_y=$((my + mh / 2 - (y + h / 2)))
@@ -112,4 +117,4 @@ while [[ -n "$(no_name_box)" ]]; do
 done
 sleep 0.5
 game_running || fail "Escape in the No name! box ended the program"
-echo "ok: held keys took one name each, the No name! box stood centred and Escape closed it"
+echo "ok: held keys took one name each, the No name! box outlasted a held Enter, stood centred and Escape closed it"
