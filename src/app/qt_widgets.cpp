@@ -38,9 +38,8 @@ int QtTextMetrics::advance(const Font& font, std::string_view text) {
 
 int QtTextMetrics::wrapped_height(const Font& font, std::string_view text, int width) {
     // Broken as LabelWidget draws it, so the label ends where its last line does.
-    const QRect bounds = QFontMetrics(to_qfont(font))
-                             .boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, to_qstring(text));
-    return bounds.height();
+    const QFontMetrics fm(to_qfont(font));
+    return fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, to_qstring(text)).height();
 }
 
 LabelWidget::LabelWidget(const Label& label, QWidget* parent) : QWidget(parent), label_(label) {

@@ -40,9 +40,9 @@ public:
     }
 
     // Holds a key down, repeating every 20 ms until `until` holds, then `more` times, and lets go.
-    void hold(int key, const QString& text, int more, const std::function<bool()>& until = [] { return true; }) {
+    void hold(int key, const QString& text, int more, const std::function<bool()>& until = {}) {
         send(QEvent::KeyPress, key, text, false);
-        for (int waited = 0; !until() && waited < 5000; waited += 20) {
+        for (int waited = 0; until && !until() && waited < 5000; waited += 20) {
             QTest::qWait(20);
             repeat(key, text);
         }
@@ -301,7 +301,8 @@ void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() 
     QCOMPARE(buttons, qsizetype(1));
     QCOMPARE(parent, &g.board());
     const QPoint off = centre - g.board().frameGeometry().center();
-    QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("box centre off by %1, %2").arg(off.x()).arg(off.y())));
+    QVERIFY2(off.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box centre off by %1, %2").arg(off.x()).arg(off.y())));
     QVERIFY(!held_enter_closed);
     QVERIFY(closed_by_escape);
     QCOMPARE(ticks_after, ticks_before);

@@ -138,8 +138,9 @@ void DrawingTests::wrapped_prompt_is_as_tall_as_its_lines() {
     prompt.set_caption("Choose a topic");
     QCOMPARE(w.geometry(), created);
 
-    const QString name = QStringLiteral("Horatio, Marcellus, Bernardo, Francisco, Reynaldo, Osric, Voltemand, Cornelius "
-                                        "and young Fortinbras of Norway");
+    const QString name = QStringLiteral(
+        "Horatio, Marcellus, Bernardo, Francisco, Reynaldo, Osric, Voltemand, Cornelius "
+        "and young Fortinbras of Norway");
     prompt.set_caption("Answer " + name.toStdString());
     const QRect r = w.geometry();
     QCOMPARE(r.topLeft(), created.topLeft());
