@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     qf::apply_scale(options.scale);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillfray");
+    // Lets the desktop match the windows with the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillfray.Quillfray"));
     // Screens are hidden and shown all game long; only the game ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     qf::install_font_substitutions();
