@@ -37,7 +37,8 @@ stop() {
         kill "$E2E_XVFB_PID" 2>/dev/null || true
         wait "$E2E_XVFB_PID" 2>/dev/null || true
     fi
-    rm -rf "$E2E_TMP"
+    # --one-file-system: never follow a mount inside it into the host.
+    [[ -z "$E2E_TMP" ]] || rm -rf --one-file-system "$E2E_TMP"
 }
 trap stop EXIT
 
