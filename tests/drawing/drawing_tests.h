@@ -25,4 +25,10 @@ private slots:
     void shown_screen_gets_focus_event_once_per_showing();
     void closing_the_board_ends_the_program_and_nothing_runs_after();
     void message_box_is_plain_and_holds_back_ticks_and_keys();
+
+    // accessibility_test.cpp: what a screen reader is told, and the scenes the pictures show.
+    void board_and_its_labels_are_told_at_start_and_at_a_question();
+    void text_boxes_tell_their_purpose_and_what_is_typed();
+    void card_screen_and_message_box_are_readable();
+    void every_scene_reaches_what_its_caption_says();
 };

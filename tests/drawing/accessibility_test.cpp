@@ -1,0 +1,137 @@
+// What a screen reader is told: the screens' names, every label's caption and role, the text boxes, message boxes.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/accessibility.h"
+#include "app/qt_platform.h"
+#include "drawing_tests.h"
+#include "fixture.h"
+#include "scenes.h"
+#include "ui/board.h"
+
+using qf::testing::SceneGame;
+using qf::testing::StartedGame;
+
+namespace {
+
+QString caption_of(const qf::Label& label) { return QString::fromStdString(label.caption()); }
+
+// Each label of the screen, read through its accessible interface: role and name must be the model's, and it
+// is shown when the model shows it somewhere on the board. Returns the names of the shown ones, in the model's order.
+QStringList shown_label_names(qf::QtBinding& binding, const qf::Screen& screen) {
+    QStringList shown;
+    for (const qf::Label* label : screen.labels()) {
+        QWidget* w = binding.widget(*label);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        const QString what = QString::fromLatin1(label->name().data(), label->name().size());
+        const bool on_board = label->visible() && w->parentWidget()->rect().intersects(w->geometry());
+        if (a == nullptr || a->role() != QAccessible::StaticText || a->text(QAccessible::Name) != caption_of(*label) ||
+            a->state().invisible == on_board) {
+            QTest::qFail(qPrintable(what + QStringLiteral(" is not told as shown static text with its caption")),
+                         __FILE__, __LINE__);
+            return {};
+        }
+        if (on_board) {
+            shown << a->text(QAccessible::Name);
+        }
+    }
+    return shown;
+}
+
+// The children the window's interface lists are its controls.
+int listed_children(QWidget* window) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(window);
+    return a == nullptr ? -1 : a->childCount();
+}
+
+}  // namespace
+
+void DrawingTests::board_and_its_labels_are_told_at_start_and_at_a_question() {
+    {
+        StartedGame g;
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&g.board());
+        QVERIFY(board != nullptr);
+        QCOMPARE(board->role(), QAccessible::Window);
+        QCOMPARE(board->text(QAccessible::Name), QStringLiteral("Quillfray!"));
+        const qf::FrmGame& b = g.game.frmGame;
+        QCOMPARE(listed_children(&g.board()), int(b.labels().size() + b.text_boxes().size()));
+        QCOMPARE(shown_label_names(g.binding, b),
+                 (QStringList{"How many players will we have today?", "1", "2", "3"}));
+    }
+    {
+        SceneGame g(qf::testing::scene("multiple-choice-question"));
+        const qf::FrmGame& b = g.pump().board();
+        QCOMPARE(QAccessible::queryAccessibleInterface(g.binding().window(b))->text(QAccessible::Name),
+                 QStringLiteral("Quillfray!"));
+        const QStringList shown = shown_label_names(g.binding(), b);
+        for (const qf::Label* label : {&b.lblQuestion, &b.lblChoice1, &b.lblChoice2, &b.lblChoice3, &b.lblChoice4,
+                                       &b.lbl1, &b.lbl4, &b.lblTimer, &b.lblValue}) {
+            QVERIFY2(!label->caption().empty() && shown.contains(caption_of(*label)),
+                     qPrintable(caption_of(*label)));
+        }
+        QVERIFY(!shown.contains(caption_of(b.lblCheckpoint)));
+    }
+}
+
+void DrawingTests::text_boxes_tell_their_purpose_and_what_is_typed() {
+    SceneGame g(qf::testing::scene("name-prompts"));
+    const qf::FrmGame& b = g.pump().board();
+    QAccessibleInterface* name = QAccessible::queryAccessibleInterface(g.binding().widget(b.txtInput));
+    QCOMPARE(name->role(), QAccessible::EditableText);
+    QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Your name"));
+    QCOMPARE(name->text(QAccessible::Value), QStringLiteral("Horatio"));
+    QVERIFY(!name->state().invisible);
+    QVERIFY(name->textInterface() != nullptr);
+    QCOMPARE(name->textInterface()->text(0, name->textInterface()->characterCount()), QStringLiteral("Horatio"));
+
+    QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(g.binding().widget(b.txtGAnswer));
+    QCOMPARE(answer->role(), QAccessible::EditableText);
+    QCOMPARE(answer->text(QAccessible::Name), QStringLiteral("The real line"));
+    QVERIFY(answer->state().invisible);
+}
+
+void DrawingTests::card_screen_and_message_box_are_readable() {
+    {
+        SceneGame g(qf::testing::scene("round-card"));
+        const qf::FrmBlack& cards = g.pump().black();
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(g.binding().window(cards));
+        QCOMPARE(a->role(), QAccessible::Window);
+        QCOMPARE(a->text(QAccessible::Name), QString::fromLatin1(qf::kCardScreenName));
+        QCOMPARE(shown_label_names(g.binding(), cards), (QStringList{"Round", "1"}));
+    }
+
+    StartedGame g;
+    qf::QtPlatform platform;
+    platform.attach(&g.binding);
+    int role = -1;
+    QString name, value;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        role = a->role();
+        name = a->text(QAccessible::Name);
+        value = a->text(QAccessible::Value);
+        box->accept();
+    });
+    g.binding.deliver([&] { platform.message_box("Ophelia, you're right!", "Quillfray"); });
+    QCOMPARE(role, int(QAccessible::AlertMessage));
+    QCOMPARE(name, QStringLiteral("Quillfray"));
+    QCOMPARE(value, QStringLiteral("Ophelia, you're right!"));
+}
+
+void DrawingTests::every_scene_reaches_what_its_caption_says() {
+    for (const qf::testing::Scene& scene : qf::testing::scenes()) {
+        SceneGame g(scene);
+        const QString what = QString::fromLatin1(scene.file.data(), scene.file.size());
+        QVERIFY2(scene.reached(g.pump()), qPrintable(what));
+        QCOMPARE(g.grab().size(), QSize(640, 480));
+    }
+}
