@@ -30,6 +30,10 @@ package: $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) --target quillfray desktop_data
 	cd $(RELEASE) && cpack
 
+# Redraws the pictures in docs/screenshots (committed; run after the board changes).
+screenshots: $(TESTING)/build.ninja
+	cmake --build $(TESTING) --target screenshots
+
 format:
 	@scripts/install-deps.sh --with-format
 	clang-format -i $(SOURCES)

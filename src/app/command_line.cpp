@@ -27,9 +27,9 @@ CommandLine read_command_line(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLFRAY_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Quillfray! - a quiz show about Hamlet for one to three players on one keyboard.\n"
-        "Keys: 1 to 3 choose, q b p buzz, 1 to 4 answer, Escape quits."));
+    parser.setApplicationDescription(
+        QStringLiteral("Quillfray! - a quiz show about Hamlet for one to three players on one keyboard.\n"
+                       "Keys: 1 to 3 choose, q b p buzz, 1 to 4 answer, Escape quits."));
     // Qt's own one-dash options (-platform NAME) read as long options, not as bundles of letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
@@ -72,8 +72,7 @@ CommandLine read_command_line(int argc, char** argv) {
     const QString factor = parser.value(scale);
     result.scale = factor.toDouble(&number);
     if (!number || !std::isfinite(result.scale) || result.scale < kMinScale || result.scale > kMaxScale) {
-        return refuse(
-            QStringLiteral("--scale takes a number from 1 to 4, such as 2 or 1.5, not '%1'.").arg(factor));
+        return refuse(QStringLiteral("--scale takes a number from 1 to 4, such as 2 or 1.5, not '%1'.").arg(factor));
     }
     return result;
 }

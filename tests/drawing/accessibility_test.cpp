@@ -1,5 +1,7 @@
 // What a screen reader is told: the screens' names, every label's caption and role, the text boxes, message boxes.
 
+#include "app/accessibility.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
@@ -7,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/accessibility.h"
 #include "app/qt_platform.h"
 #include "drawing_tests.h"
 #include "fixture.h"
@@ -60,8 +61,7 @@ void DrawingTests::board_and_its_labels_are_told_at_start_and_at_a_question() {
         QCOMPARE(board->text(QAccessible::Name), QStringLiteral("Quillfray!"));
         const qf::FrmGame& b = g.game.frmGame;
         QCOMPARE(listed_children(&g.board()), int(b.labels().size() + b.text_boxes().size()));
-        QCOMPARE(shown_label_names(g.binding, b),
-                 (QStringList{"How many players will we have today?", "1", "2", "3"}));
+        QCOMPARE(shown_label_names(g.binding, b), (QStringList{"How many players will we have today?", "1", "2", "3"}));
     }
     {
         SceneGame g(qf::testing::scene("multiple-choice-question"));
@@ -71,8 +71,7 @@ void DrawingTests::board_and_its_labels_are_told_at_start_and_at_a_question() {
         const QStringList shown = shown_label_names(g.binding(), b);
         for (const qf::Label* label : {&b.lblQuestion, &b.lblChoice1, &b.lblChoice2, &b.lblChoice3, &b.lblChoice4,
                                        &b.lbl1, &b.lbl4, &b.lblTimer, &b.lblValue}) {
-            QVERIFY2(!label->caption().empty() && shown.contains(caption_of(*label)),
-                     qPrintable(caption_of(*label)));
+            QVERIFY2(!label->caption().empty() && shown.contains(caption_of(*label)), qPrintable(caption_of(*label)));
         }
         QVERIFY(!shown.contains(caption_of(b.lblCheckpoint)));
     }

@@ -54,16 +54,16 @@ private slots:
                 int inset;
                 qf::Color colour;
             };
-            const std::vector<Ring> rings = label->border()
-                                                ? std::vector<Ring>{{0, qf::kWindowText},
-                                                                    {kScale - 1, qf::kWindowText},
-                                                                    {kScale, label->back_color()}}
-                                                : std::vector<Ring>{{0, label->back_color()}};
+            const std::vector<Ring> rings = label->border() ? std::vector<Ring>{{0, qf::kWindowText},
+                                                                                {kScale - 1, qf::kWindowText},
+                                                                                {kScale, label->back_color()}}
+                                                            : std::vector<Ring>{{0, label->back_color()}};
             for (const Ring& ring : rings) {
                 const int left = r.left() * kScale + ring.inset, top = r.top() * kScale + ring.inset;
                 const int right = (r.right() + 1) * kScale - 1 - ring.inset;
                 const int bottom = (r.bottom() + 1) * kScale - 1 - ring.inset;
-                for (const QPoint& p : {QPoint(left, top), QPoint(right, top), QPoint(left, bottom), QPoint(right, bottom)}) {
+                for (const QPoint& p :
+                     {QPoint(left, top), QPoint(right, top), QPoint(left, bottom), QPoint(right, bottom)}) {
                     QVERIFY2(color_at(image, p.x(), p.y()) == ring.colour,
                              qPrintable(QStringLiteral("%1 at device (%2, %3)")
                                             .arg(QString::fromLatin1(label->name().data(), label->name().size()))
