@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillfray");
     // Lets the desktop match the windows with the installed menu entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillfray.Quillfray"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLFRAY_APP_ID));
     // Screens are hidden and shown all game long; only the game ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     qf::install_font_substitutions();

@@ -44,7 +44,8 @@ int QtTextMetrics::line_count(const Font& font, std::string_view text, int width
     return std::max(1, (bounds.height() + fm.lineSpacing() / 2) / fm.lineSpacing());
 }
 
-LabelWidget::LabelWidget(const Label& label, QWidget* parent) : QWidget(parent), label_(label) {
+LabelWidget::LabelWidget(const Label& label, QWidget* parent)
+    : QWidget(parent), label_(label), announced_(label.caption()) {
     setFocusPolicy(Qt::NoFocus);
     setFont(to_qfont(label.font()));
     setAttribute(Qt::WA_OpaquePaintEvent, !label.transparent());

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/qt_platform.h"
+#include "app/qt_widgets.h"
 #include "drawing_tests.h"
 #include "fixture.h"
 #include "scenes.h"
@@ -22,32 +23,39 @@ namespace {
 
 QString caption_of(const qf::Label& label) { return QString::fromStdString(label.caption()); }
 
-// Each label of the screen, read through its accessible interface: role and name must be the model's, and it
-// is shown when the model shows it somewhere on the board. Returns the names of the shown ones, in the model's order.
+// Walks the window's accessible children as a screen reader does. Every label of the screen must be among them,
+// as static text named by its caption and shown when the model shows it somewhere on the board; every other
+// child is one of its text boxes. Returns the names of the shown labels, in the order they are listed.
 QStringList shown_label_names(qf::QtBinding& binding, const qf::Screen& screen) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(binding.window(screen));
     QStringList shown;
-    for (const qf::Label* label : screen.labels()) {
-        QWidget* w = binding.widget(*label);
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-        const QString what = QString::fromLatin1(label->name().data(), label->name().size());
-        const bool on_board = label->visible() && w->parentWidget()->rect().intersects(w->geometry());
-        if (a == nullptr || a->role() != QAccessible::StaticText || a->text(QAccessible::Name) != caption_of(*label) ||
-            a->state().invisible == on_board) {
-            QTest::qFail(qPrintable(what + QStringLiteral(" is not told as shown static text with its caption")),
-                         __FILE__, __LINE__);
-            return {};
-        }
-        if (on_board) {
-            shown << a->text(QAccessible::Name);
+    std::size_t labels = 0, boxes = 0;
+    for (int k = 0; window != nullptr && k < window->childCount(); ++k) {
+        QAccessibleInterface* a = window->child(k);
+        if (const auto* w = dynamic_cast<const qf::LabelWidget*>(a->object())) {
+            const qf::Label& label = w->label();
+            const bool on_board = label.visible() && w->parentWidget()->rect().intersects(w->geometry());
+            if (a->role() != QAccessible::StaticText || a->text(QAccessible::Name) != caption_of(label) ||
+                a->state().invisible == on_board) {
+                QTest::qFail(qPrintable(QString::fromLatin1(label.name().data(), label.name().size()) +
+                                        QStringLiteral(" is not told as static text with its caption")),
+                             __FILE__, __LINE__);
+                return {};
+            }
+            ++labels;
+            if (on_board) {
+                shown << a->text(QAccessible::Name);
+            }
+        } else if (dynamic_cast<const qf::TextBoxWidget*>(a->object()) != nullptr &&
+                   a->role() == QAccessible::EditableText) {
+            ++boxes;
         }
     }
+    if (labels != screen.labels().size() || boxes != screen.text_boxes().size()) {
+        QTest::qFail("the window does not list every label and text box", __FILE__, __LINE__);
+        return {};
+    }
     return shown;
-}
-
-// The children the window's interface lists are its controls.
-int listed_children(QWidget* window) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(window);
-    return a == nullptr ? -1 : a->childCount();
 }
 
 }  // namespace
@@ -59,9 +67,8 @@ void DrawingTests::board_and_its_labels_are_told_at_start_and_at_a_question() {
         QVERIFY(board != nullptr);
         QCOMPARE(board->role(), QAccessible::Window);
         QCOMPARE(board->text(QAccessible::Name), QStringLiteral("Quillfray!"));
-        const qf::FrmGame& b = g.game.frmGame;
-        QCOMPARE(listed_children(&g.board()), int(b.labels().size() + b.text_boxes().size()));
-        QCOMPARE(shown_label_names(g.binding, b), (QStringList{"How many players will we have today?", "1", "2", "3"}));
+        QCOMPARE(shown_label_names(g.binding, g.game.frmGame),
+                 (QStringList{"How many players will we have today?", "1", "2", "3"}));
     }
     {
         SceneGame g(qf::testing::scene("multiple-choice-question"));
