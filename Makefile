@@ -3,7 +3,7 @@ RELEASE := build/release
 TESTING := build/test
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
-.PHONY: all deps run build test format format-check clean
+.PHONY: all deps run build test package screenshots format format-check clean
 all: build
 
 deps:
@@ -24,6 +24,15 @@ run: build
 test: $(TESTING)/build.ninja
 	cmake --build $(TESTING)
 	ctest --test-dir $(TESTING) --output-on-failure -j2
+
+# A Debian package of the release build, in build/release.
+package: $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) --target quillfray desktop_data
+	cd $(RELEASE) && cpack
+
+# Redraws the pictures in docs/screenshots (committed; run after the board changes).
+screenshots: $(TESTING)/build.ninja
+	cmake --build $(TESTING) --target screenshots
 
 format:
 	@scripts/install-deps.sh --with-format

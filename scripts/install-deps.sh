@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev
     fonts-liberation fonts-comic-neue
     xvfb xauth xdotool x11-utils imagemagick time
+    desktop-file-utils appstream groff-base  # validating the installed tree
+    dpkg-dev file                            # the .deb's library dependencies
 )
 if [[ "${1:-}" == "--with-format" ]]; then
     packages+=(clang-format)

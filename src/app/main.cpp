@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/command_line.h"
 #include "app/first_paint.h"
 #include "app/qt_binding.h"
 #include "app/qt_platform.h"
@@ -30,13 +31,20 @@ bool display_available(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const qf::CommandLine options = qf::read_command_line(argc, argv);
+    if (options.exit_status) {
+        return *options.exit_status;
+    }
     if (!display_available(argc, argv)) {
         std::fputs("quillfray: no display found; the game needs a graphical display (set DISPLAY or WAYLAND_DISPLAY)\n",
                    stderr);
         return 1;
     }
+    qf::apply_scale(options.scale);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillfray");
+    // Lets the desktop match the windows with the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLFRAY_APP_ID));
     // Screens are hidden and shown all game long; only the game ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     qf::install_font_substitutions();

@@ -4,11 +4,13 @@
 #include <QScreen>
 #include <utility>
 
+#include "app/accessibility.h"
 #include "app/qt_style.h"
 
 namespace qf {
 
 QtBinding::QtBinding(Game& game) {
+    install_accessibility();
     const QIcon icon = flag_icon();
     QApplication::setWindowIcon(icon);
     add_screen(game.frmGame);

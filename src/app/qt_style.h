@@ -2,9 +2,11 @@
 
 // How the game's colours, fonts and texts look in Qt, and the board's icon.
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QString>
 #include <string_view>
 
@@ -22,7 +24,14 @@ inline constexpr char kWindowTitle[] = "Quillfray!";
 // Maps the faces the board names to free faces of close metrics; call before any font is made.
 void install_font_substitutions();
 
-// The flag of Denmark at 32x32 and 16x16, transparent above and below the flag.
+// The pixel sizes the flag is drawn at, for the window and for the desktop's icon theme.
+inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+// The flag of Denmark at every size of kIconSizes, transparent above and below the flag.
 [[nodiscard]] QIcon flag_icon();
+// One size of kIconSizes; needs no application object.
+[[nodiscard]] QImage flag_image(int size);
+// The 32-pixel flag as scalable vector graphics.
+[[nodiscard]] QByteArray flag_svg();
 
 }  // namespace qf

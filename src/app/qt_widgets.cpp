@@ -1,5 +1,6 @@
 #include "app/qt_widgets.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/accessibility.h"
 #include "app/qt_binding.h"
 #include "app/qt_keys.h"
 #include "app/qt_style.h"
@@ -42,7 +44,8 @@ int QtTextMetrics::wrapped_height(const Font& font, std::string_view text, int w
     return fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, to_qstring(text)).height();
 }
 
-LabelWidget::LabelWidget(const Label& label, QWidget* parent) : QWidget(parent), label_(label) {
+LabelWidget::LabelWidget(const Label& label, QWidget* parent)
+    : QWidget(parent), label_(label), announced_(label.caption()) {
     setFocusPolicy(Qt::NoFocus);
     setFont(to_qfont(label.font()));
     setAttribute(Qt::WA_OpaquePaintEvent, !label.transparent());
@@ -53,6 +56,11 @@ void LabelWidget::sync(TextMetrics& metrics) {
     setGeometry(r.x, r.y, r.width, r.height);
     setVisible(label_.visible());
     update();
+    if (QAccessible::isActive() && announced_ != label_.caption()) {
+        announced_ = label_.caption();
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 int LabelWidget::text_flags() const {
@@ -71,8 +79,11 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         p.fillRect(area, to_qcolor(label_.back_color()));
     }
     if (label_.border()) {
-        p.setPen(Qt::black);
-        p.drawRect(area.adjusted(0, 0, -1, -1));
+        // Filled edges stay on whole device pixels at any scale; a stroked outline would straddle them.
+        for (const QRect& edge : {QRect(0, 0, width(), 1), QRect(0, height() - 1, width(), 1), QRect(0, 0, 1, height()),
+                                  QRect(width() - 1, 0, 1, height())}) {
+            p.fillRect(edge, Qt::black);
+        }
         area.adjust(1, 1, -1, -1);
         p.setClipRect(area);
     }
@@ -83,6 +94,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
 TextBoxWidget::TextBoxWidget(TextBox& box, QtBinding& binding, QWidget* parent)
     : QLineEdit(parent), box_(box), binding_(binding) {
     setFont(to_qfont(box.font()));
+    setAccessibleName(accessible_name(box));
     setAlignment(horizontal(box.align()) | Qt::AlignVCenter);
     // A name has no length limit; the toolkit's default would cut a pasted one at 32767.
     setMaxLength(std::numeric_limits<int>::max());

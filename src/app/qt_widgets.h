@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "ui/controls.h"
 #include "ui/label_layout.h"
@@ -25,7 +26,8 @@ class LabelWidget final : public QWidget {
 public:
     LabelWidget(const Label& label, QWidget* parent);
 
-    // Geometry by the sizing rules, visibility, and a repaint.
+    [[nodiscard]] const Label& label() const { return label_; }
+    // Geometry by the sizing rules, visibility, and a repaint; a new caption is told to screen readers.
     void sync(TextMetrics& metrics);
 
 protected:
@@ -36,6 +38,7 @@ private:
     [[nodiscard]] int text_flags() const;
 
     const Label& label_;
+    std::string announced_;
 };
 
 class TextBoxWidget final : public QLineEdit {

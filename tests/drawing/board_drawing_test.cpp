@@ -1,7 +1,9 @@
 // The board grabbed offscreen: the picture at start, sizing rules, plain captions, run-time colours.
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <vector>
 
@@ -221,4 +223,55 @@ void DrawingTests::icon_is_the_flag_with_its_upright_left_of_centre() {
                                                                  .arg(image.pixel(p.x, p.y), 8, 16, QLatin1Char('0'))
                                                                  .arg(p.argb, 8, 16, QLatin1Char('0'))));
     }
+}
+
+void DrawingTests::every_icon_size_and_the_svg_are_the_same_flag() {
+    const QImage flag32 = qf::flag_image(32).convertToFormat(QImage::Format_ARGB32);
+    for (const int size : qf::kIconSizes) {
+        const QImage image = qf::flag_image(size).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(size, size));
+        // Sizes that are multiples of 32 are the 32-pixel flag with every pixel a square block.
+        if (size % 32 == 0) {
+            QCOMPARE(image, flag32.scaled(size, size));
+        }
+        // Across the middle row and the middle column: clear, outline, red, white cross, red, outline, clear.
+        const auto runs = [&](bool row) {
+            QList<QRgb> colours;
+            for (int i = 0; i < size; ++i) {
+                const QRgb p = row ? image.pixel(i, size * 3 / 8) : image.pixel(size * 3 / 4, i);
+                if (colours.isEmpty() || colours.back() != p) {
+                    colours.append(p);
+                }
+            }
+            return colours;
+        };
+        constexpr QRgb clear = 0x00000000, black = 0xFF000000, red = 0xFFFF0000, white = 0xFFFFFFFF;
+        QCOMPARE(runs(true), (QList<QRgb>{black, red, white, red, black}));
+        QCOMPARE(runs(false), (QList<QRgb>{clear, black, red, white, red, black, clear}));
+        // The upright stands left of centre, starting near column 9 of 32.
+        int upright = 0;
+        while (image.pixel(upright, size * 3 / 8) != 0xFFFFFFFF) {
+            ++upright;
+        }
+        QVERIFY2(upright * 32 >= 8 * size && upright * 32 <= 10 * size, qPrintable(QString::number(size)));
+    }
+
+    // The SVG's rectangles, filled in order on 32 pixels, give the 32-pixel flag exactly.
+    QImage drawn(32, 32, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    QXmlStreamReader svg(qf::flag_svg());
+    int rects = 0;
+    while (!svg.atEnd()) {
+        if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QLatin1String("rect")) {
+            const auto a = svg.attributes();
+            painter.fillRect(a.value("x").toInt(), a.value("y").toInt(), a.value("width").toInt(),
+                             a.value("height").toInt(), QColor(a.value("fill").toString()));
+            ++rects;
+        }
+    }
+    painter.end();
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+    QCOMPARE(rects, 4);
+    QCOMPARE(drawn, flag32);
 }

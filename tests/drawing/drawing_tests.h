@@ -16,6 +16,7 @@ private slots:
     void markup_in_a_caption_is_drawn_as_typed();
     void board_colour_written_at_run_time_repaints();
     void icon_is_the_flag_with_its_upright_left_of_centre();
+    void every_icon_size_and_the_svg_are_the_same_flag();
 
     // binding_events_test.cpp: how events reach the game.
     void key_codes_data();
@@ -28,4 +29,10 @@ private slots:
     void shown_screen_gets_focus_event_once_per_showing();
     void closing_the_board_ends_the_program_and_nothing_runs_after();
     void message_box_is_plain_centred_and_holds_back_ticks_and_keys();
+
+    // accessibility_test.cpp: what a screen reader is told, and the scenes the pictures show.
+    void board_and_its_labels_are_told_at_start_and_at_a_question();
+    void text_boxes_tell_their_purpose_and_what_is_typed();
+    void card_screen_and_message_box_are_readable();
+    void every_scene_reaches_what_its_caption_says();
 };

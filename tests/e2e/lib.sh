@@ -7,8 +7,8 @@
 
 set -euo pipefail
 
-E2E_SCREEN_W=1024
-E2E_SCREEN_H=768
+E2E_SCREEN_W=${E2E_SCREEN_W:-1024}
+E2E_SCREEN_H=${E2E_SCREEN_H:-768}
 E2E_TWIPS_PER_PIXEL=15
 E2E_TITLE='Quillfray!'
 
@@ -37,7 +37,8 @@ stop() {
         kill "$E2E_XVFB_PID" 2>/dev/null || true
         wait "$E2E_XVFB_PID" 2>/dev/null || true
     fi
-    rm -rf "$E2E_TMP"
+    # --one-file-system: never follow a mount inside it into the host.
+    [[ -z "$E2E_TMP" ]] || rm -rf --one-file-system "$E2E_TMP"
 }
 trap stop EXIT
 
@@ -85,10 +86,10 @@ start_xvfb() {
     export QT_QPA_PLATFORM=xcb
 }
 
-# start_game PROGRAM: starts the game in the background on the private server.
+# start_game PROGRAM [ARGS...]: starts the game in the background on the private server.
 start_game() {
     [[ -x "$1" ]] || fail "no program at $1"
-    "$1" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
     E2E_GAME_PID=$!
 }
 
@@ -108,11 +109,11 @@ wait_for_window() {
     fail "no mapped window titled $E2E_TITLE within ${timeout}s"
 }
 
-# open_board PROGRAM: a private X server, the game on it, and its board mapped
-# (its window id in E2E_WINDOW).
+# open_board PROGRAM [ARGS...]: a private X server, the game on it, and its board
+# mapped (its window id in E2E_WINDOW).
 open_board() {
     start_xvfb
-    start_game "$1"
+    start_game "$@"
     wait_for_window 15
 }
 

@@ -1,0 +1,92 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
+
+namespace qf {
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+CommandLine read_command_line(int argc, char** argv) {
+    // The parser names the program in its usage line from the application's arguments.
+    int core_argc = argc;
+    const QCoreApplication core(core_argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral(QUILLFRAY_PROGRAM));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLFRAY_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Quillfray! - a quiz show about Hamlet for one to three players on one keyboard.\n"
+                       "Keys: 1 to 3 choose, q b p buzz, 1 to 4 answer, Escape quits."));
+    // Qt's own one-dash options (-platform NAME) read as long options, not as bundles of letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption scale(QStringLiteral("scale"),
+                                   QStringLiteral("Draw the board FACTOR times larger, from 1 to 4 (for example 2 "
+                                                  "on a projector, or 1.5)."),
+                                   QStringLiteral("FACTOR"), QStringLiteral("1"));
+    parser.addOption(scale);
+    // Taken by the toolkit itself when the application is made.
+    QCommandLineOption platform(QStringLiteral("platform"), QString(), QStringLiteral("NAME"));
+    platform.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(platform);
+
+    CommandLine result;
+    const auto refuse = [&](const QString& why) {
+        print(stderr, QStringLiteral("%1: %2\n\n").arg(QCoreApplication::applicationName(), why));
+        print(stderr, parser.helpText());
+        result.exit_status = kUsageError;
+        return result;
+    };
+    if (!parser.parse(QCoreApplication::arguments())) {
+        return refuse(parser.errorText());
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        print(stdout, parser.helpText());
+        result.exit_status = 0;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                    QCoreApplication::applicationVersion()));
+        result.exit_status = 0;
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return refuse(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    }
+    bool number = false;
+    const QString factor = parser.value(scale);
+    result.scale = factor.toDouble(&number);
+    if (!number || !std::isfinite(result.scale) || result.scale < kMinScale || result.scale > kMaxScale) {
+        return refuse(QStringLiteral("--scale takes a number from 1 to 4, such as 2 or 1.5, not '%1'.").arg(factor));
+    }
+    return result;
+}
+
+void apply_scale(double factor) {
+    if (factor == 1.0) {
+        return;
+    }
+    // Qt draws text and lines at device resolution under its scale factor: sharp, not a stretched bitmap.
+    // A factor the user set already (a HiDPI desktop) is kept and multiplied.
+    bool set = false;
+    const double outer = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
+    const double total = set && outer > 0 ? outer * factor : factor;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(total, 'g', 6));
+}
+
+}  // namespace qf
