@@ -71,31 +71,39 @@ bool board_up(HeadlessPump& pump) { return pump.board().visible() && !pump.black
 
 constexpr Scene kScenes[] = {
     {"board-at-start", "The board at start: how many players?", at_start,
-     [](HeadlessPump& p) { return board_up(p) && p.board().state_is("PNumber") && p.board().lblPNumber.visible(); }},
+     [](HeadlessPump& p) {
+         return board_up(p) && p.board().state_is(state::PNumber) && p.board().lblPNumber.visible();
+     }},
     {"name-prompts", "Three players: Ophelia is seated, Horatio types his name", name_prompts,
      [](HeadlessPump& p) {
          const FrmGame& b = p.board();
-         return board_up(p) && b.state_is("Name") && b.txtInput.visible() && b.txtInput.text() == "Horatio";
+         return board_up(p) && b.state_is(state::Name) && b.txtInput.visible() && b.txtInput.text() == "Horatio";
      }},
     {"topic-choice", "Three topics, and a player named to pick one", topic_choice,
      [](HeadlessPump& p) {
          const FrmGame& b = p.board();
-         return board_up(p) && b.state_is("CTopic1") && b.lblTopic3.visible() && b.lblAPlayer.visible();
+         return board_up(p) && b.state_is(state::CTopic1) && b.lblTopic3.visible() && b.lblAPlayer.visible();
      }},
     {"multiple-choice-question", "A multiple-choice question counting down", multiple_choice,
      [](HeadlessPump& p) {
          const FrmGame& b = p.board();
-         return board_up(p) && b.state_is("Question") && b.intQuestion <= 1000 && b.lblChoice4.visible();
+         return board_up(p) && b.state_is(state::Question) && b.intQuestion <= 1000 && b.lblChoice4.visible();
      }},
     {"gibberish-question", "A gibberish question, its value running down as clues appear", gibberish,
      [](HeadlessPump& p) {
          const FrmGame& b = p.board();
-         return board_up(p) && b.state_is("Question") && b.intQuestion > 1000 && b.lblQuestion.visible();
+         return board_up(p) && b.state_is(state::Question) && b.intQuestion > 1000 && b.lblClue2.visible() &&
+                !b.lblClue3.visible();
      }},
     {"final-round", "The final round: a description, and the names flashing up", final_round,
      [](HeadlessPump& p) {
-         const FrmGame& b = p.board();
-         return board_up(p) && b.lblr.number() == 15 && b.state_is("Question") && b.lblVesk.visible();
+         FrmGame& b = p.board();
+         bool name_shown = false;
+         for (int k = 1; k <= 9; ++k) {
+             name_shown = name_shown || b.subject_name(k)->visible();
+         }
+         return board_up(p) && b.lblr.number() == 15 && b.state_is(state::Question) && b.lblVesk.visible() &&
+                name_shown;
      }},
     {"round-card", "The card before the first question", round_card,
      [](HeadlessPump& p) {
