@@ -140,13 +140,21 @@ void ScreenWindow::paintEvent(QPaintEvent*) {
 
 void ScreenWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    // A key held down counts once.
-    if (event->isAutoRepeat() || !screen_.on_key_press) {
+    // A key held down counts once. A busy event loop can miss the toolkit's repeat mark; the
+    // repeat still carries the time of the release the server sent with it.
+    const bool repeat = event->isAutoRepeat() || (event->key() == released_key_ && event->timestamp() == released_at_);
+    if (repeat || !screen_.on_key_press) {
         return;
     }
     for (const char16_t ch : typed_characters(*event)) {
         binding_.deliver([this, ch] { screen_.on_key_press(ch); });
     }
+}
+
+void ScreenWindow::keyReleaseEvent(QKeyEvent* event) {
+    released_key_ = event->key();
+    released_at_ = event->timestamp();
+    event->accept();
 }
 
 void ScreenWindow::closeEvent(QCloseEvent* event) {

@@ -65,12 +65,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
     Screen& screen_;
     QtBinding& binding_;
+    // The last key released and when: a press of it at that same moment is the key repeating.
+    int released_key_ = 0;
+    quint64 released_at_ = 0;
 };
 
 }  // namespace qf
