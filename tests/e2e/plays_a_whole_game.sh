@@ -5,7 +5,8 @@
 #     or loses and the result boxes say so, closed with Enter;
 #   - question 3, gibberish: Ann buzzes and types straight into the answer box,
 #     Enter charges her; Bob buzzes on the board again without a click and is
-#     charged too; then the value runs out, "Too bad!", the reveal, next topic;
+#     charged too; then the value runs out, "Too bad!", and the reveal keeps its
+#     time whatever is typed at the disabled box; next topic;
 #   - question 10 takes a carried-over topic, so the game has one gibberish question;
 #   - question 15, the final round: each buzz costs or gains 500 on its own
 #     plate, a key held down a second buzzes once; the round runs out by itself;
@@ -90,7 +91,17 @@ xdotool key Return
 scored_on lblP 5
 ((delta < 0 && delta >= -5000)) || fail "a wrong gibberish answer moved Bob's plate by $delta"
 close_box '^Too bad!$' 70
+revealed=$E2E_TRACE_MS
+# The reveal shows the answer in the disabled box: the board has the keys, and
+# an Enter there neither judges the answer nor cuts the reveal short.
+wait_for_focus "$E2E_WINDOW"
+xdotool key Return
+screenshot
+read -r -a answer_box < <(board_rect 480 2640 8655 420)
+[[ "$(main_colour "${answer_box[@]}")" == "#FFFFFF" ]] || fail "Enter during the reveal changed the answer box"
 next_trace state '^CTopic$' 15
+((E2E_TRACE_MS - revealed >= 5000)) ||
+    fail "the reveal ended $((E2E_TRACE_MS - revealed)) ms after \"Too bad!\" was closed, not about 7 s"
 
 for n in 4 5 6 7 8 9 10 11 12 13 14; do
     # At question 10 the fresh topic is gibberish again; a carried-over one is not.
