@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         };
     }
 
-    // Measuring hook for scripts/measure_game.sh: a timestamped line per state and screen change.
+    // Hook for scripts/measure_game.sh and the real-program tests: a timestamped line per state,
+    // question number, score, screen shown or hidden and message box.
     QElapsedTimer clock;
     clock.start();
     if (qEnvironmentVariableIsSet("QUILLFRAY_TRACE")) {

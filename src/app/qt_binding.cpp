@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "app/accessibility.h"
@@ -15,6 +17,14 @@ QtBinding::QtBinding(Game& game) {
     QApplication::setWindowIcon(icon);
     add_screen(game.frmGame);
     add_screen(game.frmBlack);
+    FrmGame& b = game.frmGame;
+    for (const auto& [label, event, named] : {std::tuple{&b.lblCheckpoint, "state", false},
+                                              {&b.lblr, "question", false},
+                                              {&b.lblQ, "score", true},
+                                              {&b.lblB, "score", true},
+                                              {&b.lblP, "score", true}}) {
+        traced_labels_.emplace(label, TracedLabel{event, named, label->caption()});
+    }
     for (auto& v : screens_) {
         v.window->setWindowIcon(icon);
     }
@@ -147,8 +157,20 @@ TextBoxWidget* QtBinding::widget(const TextBox& box) const {
 
 void QtBinding::label_changed(Label& label) {
     labels_.at(&label)->sync(metrics_);
-    if (trace && label.name() == "lblCheckpoint") {
-        trace("state", label.caption());
+    if (!trace) {
+        return;
+    }
+    // Colour and visibility changes are not told, only a new caption.
+    if (const auto it = traced_labels_.find(&label);
+        it != traced_labels_.end() && it->second.caption != label.caption()) {
+        it->second.caption = label.caption();
+        if (it->second.named) {
+            std::string what(label.name());
+            what.append(" ").append(label.caption());
+            trace(it->second.event, what);
+        } else {
+            trace(it->second.event, label.caption());
+        }
     }
 }
 

@@ -42,7 +42,8 @@ public:
     // Shared by all windows: a repeat's release and press may reach different widgets.
     [[nodiscard]] KeyRepeats& key_repeats() { return key_repeats_; }
 
-    // Measuring hook: told of every state written and every screen shown or hidden.
+    // Measuring hook: told of every state, question number and score written, every screen
+    // shown or hidden, and every message box opened and closed.
     std::function<void(std::string_view event, std::string_view what)> trace;
 
     void label_changed(Label& label) override;
@@ -70,11 +71,19 @@ private:
     // The visible window holds the keyboard: its model focus box, else itself.
     void sync_focus(bool activate);
 
+    // A label the trace follows: the event it is told as, and the caption told last.
+    struct TracedLabel {
+        std::string_view event;
+        bool named;
+        std::string caption;
+    };
+
     ScreenView screens_[2];
     int screen_count_ = 0;
     std::unordered_map<const Label*, LabelWidget*> labels_;
     std::unordered_map<const TextBox*, TextBoxWidget*> text_boxes_;
     std::unordered_map<const Timer*, TimerView> timers_;
+    std::unordered_map<const Label*, TracedLabel> traced_labels_;
     QtTextMetrics metrics_;
     KeyRepeats key_repeats_;
     ScreenWindow* last_shown_ = nullptr;

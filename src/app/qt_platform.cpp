@@ -72,9 +72,15 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
     });
     if (binding_ != nullptr) {
         binding_->begin_modal();
+        if (binding_->trace) {
+            binding_->trace("box", text);
+        }
     }
     box.exec();
     if (binding_ != nullptr) {
+        if (binding_->trace) {
+            binding_->trace("closed", text);
+        }
         binding_->end_modal();
     }
 }

@@ -11,6 +11,8 @@ E2E_SCREEN_W=${E2E_SCREEN_W:-1024}
 E2E_SCREEN_H=${E2E_SCREEN_H:-768}
 E2E_TWIPS_PER_PIXEL=15
 E2E_TITLE='Quillfray!'
+# Message boxes carry the program's short name.
+E2E_BOX_TITLE='Quillfray'
 
 for tool in Xvfb xdotool xwininfo import convert; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
@@ -24,6 +26,13 @@ E2E_GAME_PID=
 E2E_GAME_STATUS=
 E2E_SHOT=
 E2E_WINDOW=
+# The board's top-left corner on the screen, set by board_origin.
+E2E_BOARD_X=
+E2E_BOARD_Y=
+# The trace lines next_trace has read past, and the last one it found.
+E2E_TRACE_LINE=0
+E2E_TRACE_MS=
+E2E_TRACE_WHAT=
 # Where screenshots of a failed run are kept for a person to look at.
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD}
 E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
@@ -36,6 +45,10 @@ stop() {
     if [[ -n "$E2E_XVFB_PID" ]] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
         kill "$E2E_XVFB_PID" 2>/dev/null || true
         wait "$E2E_XVFB_PID" 2>/dev/null || true
+    fi
+    # For a person reading what the game did: E2E_KEEP_TRACE=FILE keeps its stderr.
+    if [[ -n "${E2E_KEEP_TRACE:-}" && -f "$E2E_TMP/game.err" ]]; then
+        cp "$E2E_TMP/game.err" "$E2E_KEEP_TRACE"
     fi
     # --one-file-system: never follow a mount inside it into the host.
     [[ -z "$E2E_TMP" ]] || rm -rf --one-file-system "$E2E_TMP"
@@ -86,10 +99,12 @@ start_xvfb() {
     export QT_QPA_PLATFORM=xcb
 }
 
-# start_game PROGRAM [ARGS...]: starts the game in the background on the private server.
+# start_game PROGRAM [ARGS...]: starts the game in the background on the private server,
+# with its trace on: a line "trace MS EVENT WHAT" on stderr per state, question
+# number, score, screen shown or hidden and message box opened or closed.
 start_game() {
     [[ -x "$1" ]] || fail "no program at $1"
-    "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    QUILLFRAY_TRACE=1 "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
     E2E_GAME_PID=$!
 }
 
@@ -178,6 +193,40 @@ expect_pixel() {
 # twips_to_px TWIPS: board coordinates to pixels.
 twips_to_px() { echo $(($1 / E2E_TWIPS_PER_PIXEL)); }
 
+# board_origin: finds where the board stands on the screen, for board_rect.
+board_origin() {
+    read -r E2E_BOARD_X E2E_BOARD_Y _ _ < <(window_geometry "$E2E_WINDOW")
+}
+
+# board_rect TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT: a board control's
+# rectangle on the screen, as "X Y W H" in pixels.
+board_rect() {
+    echo "$((E2E_BOARD_X + $(twips_to_px "$1"))) $((E2E_BOARD_Y + $(twips_to_px "$2")))" \
+        "$(twips_to_px "$3") $(twips_to_px "$4")"
+}
+
+# wait_for_colour WHAT TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT COLOUR [TIMEOUT_S]:
+# waits until most of the control's rectangle shows COLOUR, its background.
+wait_for_colour() {
+    local deadline=$((SECONDS + ${7:-10})) rect seen
+    read -r -a rect < <(board_rect "$2" "$3" "$4" "$5")
+    while :; do
+        screenshot
+        seen=$(main_colour "${rect[@]}")
+        [[ "$seen" == "$6" ]] && return 0
+        ((SECONDS < deadline)) || fail "$1: the rectangle ${rect[*]} is mostly $seen, expected $6"
+        sleep 0.1
+    done
+}
+
+# has_text WHAT TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT [MIN_COLOURS]: in the
+# last screenshot the control shows more than its background (and a text cursor).
+has_text() {
+    local rect
+    read -r -a rect < <(board_rect "$2" "$3" "$4" "$5")
+    (($(colours_in "${rect[@]}") > ${6:-1})) || fail "$1 shows no text"
+}
+
 # wait_for_exit [TIMEOUT_S]: waits for the game to end and keeps its exit status
 # in E2E_GAME_STATUS; fails if it is still running after the timeout.
 wait_for_exit() {
@@ -190,4 +239,101 @@ wait_for_exit() {
     E2E_GAME_STATUS=0
     wait "$E2E_GAME_PID" || E2E_GAME_STATUS=$?
     E2E_GAME_PID=
+}
+
+# next_trace EVENT [PATTERN] [TIMEOUT_S]: waits for the first trace line
+# "EVENT WHAT" past those read so far whose WHAT matches the extended regular
+# expression PATTERN; keeps its time in E2E_TRACE_MS and WHAT in E2E_TRACE_WHAT,
+# and reads on from there next time.
+next_trace() {
+    local event=$1 pattern=${2:-} timeout=${3:-15} deadline found
+    deadline=$((SECONDS + timeout))
+    while :; do
+        found=$(awk -v from="$E2E_TRACE_LINE" -v e="$event" -v p="$pattern" '
+            NR > from && $1 == "trace" && $3 == e {
+                what = $0
+                sub(/^trace [0-9]+ [^ ]+ ?/, "", what)
+                if (what ~ p) { print NR, $2, what; exit }
+            }' "$E2E_TMP/game.err")
+        if [[ -n "$found" ]]; then
+            read -r E2E_TRACE_LINE E2E_TRACE_MS E2E_TRACE_WHAT <<<"$found"
+            return 0
+        fi
+        ((SECONDS < deadline)) || fail "no trace line '$event $pattern' within ${timeout}s"
+        game_running || fail "the program ended before a trace line '$event $pattern'"
+        sleep 0.05
+    done
+}
+
+# traces_since EVENT [PATTERN]: how many trace lines "EVENT WHAT" with WHAT
+# matching PATTERN came past those read so far; reads nothing.
+traces_since() {
+    awk -v from="$E2E_TRACE_LINE" -v e="$1" -v p="${2:-}" '
+        NR > from && $1 == "trace" && $3 == e {
+            what = $0
+            sub(/^trace [0-9]+ [^ ]+ ?/, "", what)
+            if (what ~ p) { n++ }
+        }
+        END { print n + 0 }' "$E2E_TMP/game.err"
+}
+
+# E2E_BOX_CLOSED: the window of the message box closed last.
+E2E_BOX_CLOSED=
+# close_box PATTERN [TIMEOUT_S]: waits for the next message box, whose text must
+# match PATTERN, and presses Enter on it once it holds the keyboard; its text is
+# left in E2E_BOX_TEXT.
+close_box() {
+    next_trace box "" "${2:-15}"
+    E2E_BOX_TEXT=$E2E_TRACE_WHAT
+    [[ "$E2E_BOX_TEXT" =~ $1 ]] || fail "message box says '$E2E_BOX_TEXT', expected /$1/"
+    local deadline=$((SECONDS + 5)) focus='' name=''
+    # The box comes up without a window manager: it takes the keyboard itself.
+    while :; do
+        focus=$(xdotool getwindowfocus 2>/dev/null || true)
+        if [[ -n "$focus" && "$focus" != "$E2E_WINDOW" && "$focus" != "$E2E_BOX_CLOSED" ]]; then
+            name=$(xdotool getwindowname "$focus" 2>/dev/null || true)
+            [[ "$name" == "$E2E_BOX_TITLE" ]] && break
+        fi
+        ((SECONDS < deadline)) || fail "the message box '$E2E_BOX_TEXT' does not take the keyboard"
+        sleep 0.05
+    done
+    xdotool key Return
+    E2E_BOX_CLOSED=$focus
+    next_trace closed "" 5
+}
+
+# last_score PLATE: the score the trace last told for PLATE (lblQ, lblB, lblP), 0 before any.
+last_score() {
+    awk -v p="$1" '$1 == "trace" && $3 == "score" && $4 == p { s = $5 } END { print s + 0 }' "$E2E_TMP/game.err"
+}
+
+# choose_topic N KEY: waits for question N's topics, picks one with KEY, and
+# waits for the board to come back after the cards and hold the keyboard.
+choose_topic() {
+    next_trace question "^$1\$" 20
+    next_trace state '^CTopic1$' 5
+    # The first topics come up with the board after the welcome.
+    if (($1 == 1)); then
+        next_trace show '^frmGame$' 15
+    fi
+    wait_for_focus "$E2E_WINDOW"
+    xdotool key "$2"
+    next_trace state '^Topic$' 5
+    next_trace show '^frmGame$' 15
+    wait_for_focus "$E2E_WINDOW"
+}
+
+# answer_choice BUZZ DIGIT: buzzes on a multiple-choice question, presses the
+# digit and closes the result boxes; E2E_ANSWER is "CORRECT!" or "WRONG", and
+# after a wrong one E2E_BOX_TEXT names the correct choice.
+answer_choice() {
+    xdotool key "$1"
+    next_trace state '^Answer$' 5
+    xdotool key "$2"
+    close_box '^(CORRECT!|WRONG)$'
+    E2E_ANSWER=$E2E_BOX_TEXT
+    if [[ "$E2E_ANSWER" == "WRONG" ]]; then
+        close_box '^The correct answer was number (one|two|three|four), '
+    fi
+    next_trace state '^CTopic$' 5
 }

@@ -8,34 +8,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 open_board "$1"
-read -r x y _ _ < <(window_geometry "$E2E_WINDOW")
+board_origin
 wait_for_focus "$E2E_WINDOW"
-
-# box TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT: a board control's rectangle
-# on the screen, as "X Y W H" in pixels.
-box() { echo "$((x + $(twips_to_px "$1"))) $((y + $(twips_to_px "$2"))) $(twips_to_px "$3") $(twips_to_px "$4")"; }
-
-# wait_for_colour WHAT TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT COLOUR [TIMEOUT_S]:
-# waits until most of the control's rectangle shows COLOUR, its background.
-wait_for_colour() {
-    local deadline=$((SECONDS + ${7:-10})) rect seen
-    read -r -a rect < <(box "$2" "$3" "$4" "$5")
-    while :; do
-        screenshot
-        seen=$(main_colour "${rect[@]}")
-        [[ "$seen" == "$6" ]] && return 0
-        ((SECONDS < deadline)) || fail "$1: the rectangle ${rect[*]} is mostly $seen, expected $6"
-        sleep 0.1
-    done
-}
-
-# has_text WHAT TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT: the control shows
-# more than its background.
-has_text() {
-    local rect
-    read -r -a rect < <(box "$2" "$3" "$4" "$5")
-    (($(colours_in "${rect[@]}") > 1)) || fail "$1 shows no text"
-}
 
 xdotool key 2
 for name in Ann Bob; do
