@@ -1,8 +1,9 @@
+#include "support/hostile_names.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "support/hostile_names.h"
 #include "support/table.h"
 
 namespace qf {
