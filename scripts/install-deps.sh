@@ -9,6 +9,9 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
     fonts-liberation fonts-comic-neue
+    # Fallbacks for names typed in other scripts: emoji, CJK, and Arabic in the
+    # name plates' bold italic, which no other installed face draws.
+    fonts-noto-color-emoji fonts-wqy-microhei fonts-kacst-one
     xvfb xauth xdotool x11-utils imagemagick time
 )
 if [[ "${1:-}" == "--with-format" ]]; then

@@ -7,6 +7,7 @@
 
 #include "app/qt_binding.h"
 #include "app/qt_style.h"
+#include "app/qt_text.h"
 
 namespace qf {
 
@@ -15,7 +16,7 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
     box.setWindowTitle(to_qstring(title));
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
-    box.setText(to_qstring(text));
+    box.setText(message_text(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     // Without a window manager a new window does not get the keyboard by itself.

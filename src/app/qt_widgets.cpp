@@ -12,6 +12,7 @@
 #include "app/qt_binding.h"
 #include "app/qt_keys.h"
 #include "app/qt_style.h"
+#include "app/qt_text.h"
 
 namespace qf {
 
@@ -33,12 +34,12 @@ QRect to_qrect(int left, int top, int width, int height) {
 }  // namespace
 
 int QtTextMetrics::advance(const Font& font, std::string_view text) {
-    return QFontMetrics(to_qfont(font)).horizontalAdvance(to_qstring(text));
+    return QFontMetrics(to_qfont(font)).horizontalAdvance(label_text(text));
 }
 
 int QtTextMetrics::line_count(const Font& font, std::string_view text, int width) {
     const QFontMetrics fm(to_qfont(font));
-    const QRect bounds = fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, to_qstring(text));
+    const QRect bounds = fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, label_text(text));
     return std::max(1, (bounds.height() + fm.lineSpacing() / 2) / fm.lineSpacing());
 }
 
@@ -49,6 +50,7 @@ LabelWidget::LabelWidget(const Label& label, QWidget* parent) : QWidget(parent),
 }
 
 void LabelWidget::sync(TextMetrics& metrics) {
+    text_ = label_text(label_.caption());
     const PixelRect r = label_rect(label_, metrics);
     setGeometry(r.x, r.y, r.width, r.height);
     setVisible(label_.visible());
@@ -77,7 +79,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         p.setClipRect(area);
     }
     p.setPen(to_qcolor(label_.fore_color()));
-    p.drawText(area, text_flags(), to_qstring(label_.caption()));
+    p.drawText(area, text_flags(), text_);
 }
 
 TextBoxWidget::TextBoxWidget(TextBox& box, QtBinding& binding, QWidget* parent)

@@ -35,6 +35,8 @@ private:
     [[nodiscard]] int text_flags() const;
 
     const Label& label_;
+    // The caption as drawn, kept from the last sync.
+    QString text_;
 };
 
 class TextBoxWidget final : public QLineEdit {
