@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <algorithm>
 #include <cstdio>

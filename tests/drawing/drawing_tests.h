@@ -16,6 +16,12 @@ private slots:
     void board_colour_written_at_run_time_repaints();
     void icon_is_the_flag_with_its_upright_left_of_centre();
 
+    // hostile_names_drawing_test.cpp: names players paste, on the board and in boxes.
+    void hostile_name_is_drawn_on_its_plate_and_moves_nothing_else_data();
+    void hostile_name_is_drawn_on_its_plate_and_moves_nothing_else();
+    void names_pasted_into_the_name_box_reach_the_plates();
+    void overlong_result_box_fits_on_the_screen_and_ends_with_its_last_words();
+
     // binding_events_test.cpp: how events reach the game.
     void key_codes_data();
     void key_codes();

@@ -46,7 +46,7 @@ inline constexpr HostileName kHostileNames[] = {
     {"FlagOfDenmark", "🇩🇰"},
     {"CombiningAccent", "Ophe\u0301lie"},
     {"StackedMarks",
-     "Y\u0334\u0322\u031B\u0351\u0357\u0350o\u0337\u0359\u0346\u0314r\u0338\u0328\u0300\u0301\u0302ick"},
+     "Y\u0334\u0322\u031B\u0351\u0357\u0361o\u0337\u0316\u0346\u0314r\u0338\u0328\u0300\u0301\u0302ick"},
     {"Chinese", "哈姆雷特"},
     {"JapaneseAndKorean", "ハムレット 햄릿"},
     {"ControlCharacters", "A\0\x01\x07\x1b[31mB\x7f"sv},
