@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "app/first_paint.h"
 #include "app/qt_binding.h"
+#include "app/qt_display.h"
 #include "app/qt_platform.h"
 #include "app/qt_style.h"
 #include "core/game.h"
@@ -31,11 +33,12 @@ bool display_available(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (!display_available(argc, argv)) {
-        std::fputs("quillfray: no display found; the game needs a graphical display (set DISPLAY or WAYLAND_DISPLAY)\n",
-                   stderr);
+        std::fputs(qf::kNoDisplayMessage, stderr);
         return 1;
     }
+    std::optional<qf::DisplayGuard> display_guard(std::in_place);
     QApplication app(argc, argv);
+    display_guard.reset();
     QApplication::setApplicationName("Quillfray");
     // Screens are hidden and shown all game long; only the game ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
