@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     make cmake g++ ninja-build pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libx11-dev libxcb1-dev
     libgtest-dev libgmock-dev
     fonts-liberation fonts-comic-neue
     # Fallbacks for names typed in other scripts: emoji, CJK, and Arabic in the

@@ -8,6 +8,7 @@
 #include "app/first_paint.h"
 #include "app/qt_binding.h"
 #include "app/qt_display.h"
+#include "app/qt_ending.h"
 #include "app/qt_platform.h"
 #include "app/qt_style.h"
 #include "core/game.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     qf::Game game(platform);
     qf::QtBinding binding(game);
     platform.attach(&binding);
+    const qf::OutsideEndings outside_endings(binding);
     // Measuring hook for scripts/measure_startup.sh, described in app/first_paint.h.
     if (qEnvironmentVariableIsSet(qf::kFirstPaintVariable)) {
         binding.window(game.frmGame)->after_first_paint = [] {

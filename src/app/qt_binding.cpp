@@ -99,6 +99,17 @@ void QtBinding::end() {
     }
 }
 
+void QtBinding::end_from_outside() {
+    if (ended_) {
+        return;
+    }
+    end();
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->hide();
+    }
+    QCoreApplication::exit(0);
+}
+
 void QtBinding::end_modal() {
     if (--modal_open_ > 0 || ended_) {
         return;
@@ -131,6 +142,15 @@ ScreenWindow* QtBinding::window(const Screen& screen) const {
         }
     }
     return nullptr;
+}
+
+bool QtBinding::is_screen_window(WId id) const {
+    for (const auto& v : screens_) {
+        if (v.window && v.window->internalWinId() == id) {
+            return true;
+        }
+    }
+    return false;
 }
 
 LabelWidget* QtBinding::widget(const Label& label) const {

@@ -26,6 +26,9 @@ public:
     [[nodiscard]] bool ended() const { return ended_; }
     // No handler runs after this and nothing is shown.
     void end();
+    // The player or the system ends the program from outside the game, at any
+    // moment: an open box closes and the handler that opened it goes no further.
+    void end_from_outside();
 
     // Around a message box: the game is held while it is open and gets the keyboard back after.
     void begin_modal() { ++modal_open_; }
@@ -35,6 +38,7 @@ public:
     // The window of the screen that is up, or nullptr.
     [[nodiscard]] ScreenWindow* visible_window() const;
     [[nodiscard]] ScreenWindow* window(const Screen& screen) const;
+    [[nodiscard]] bool is_screen_window(WId id) const;
     [[nodiscard]] LabelWidget* widget(const Label& label) const;
     [[nodiscard]] TextBoxWidget* widget(const TextBox& box) const;
 

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTimer>
 #include <chrono>
 
 #include "app/qt_binding.h"
 #include "app/qt_style.h"
 #include "app/qt_text.h"
+#include "core/game.h"
 
 namespace qf {
 
@@ -19,6 +21,11 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
     box.setText(message_text(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
+    // Escape ends the program at any moment, a box open or not; the box would take it for OK.
+    if (binding_ != nullptr) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &box);
+        QObject::connect(escape, &QShortcut::activated, &box, [binding = binding_] { binding->end_from_outside(); });
+    }
     // Without a window manager a new window does not get the keyboard by itself.
     QTimer::singleShot(0, &box, [&box] {
         box.raise();
@@ -30,6 +37,10 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
     box.exec();
     if (binding_ != nullptr) {
         binding_->end_modal();
+        // Closed from outside while it was open: the handler behind it stops here.
+        if (binding_->ended()) {
+            throw ProgramEnded{};
+        }
     }
 }
 

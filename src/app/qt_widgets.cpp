@@ -155,8 +155,9 @@ void ScreenWindow::closeEvent(QCloseEvent* event) {
     if (!binding_.ended() && screen_.on_unload) {
         binding_.deliver(screen_.on_unload);
     }
-    // Only the end of the program closes a screen; otherwise it stays as the game left it.
-    event->setAccepted(binding_.ended());
+    // The interstitial has no unload handler, yet closing it is closing the game.
+    binding_.end_from_outside();
+    event->accept();
 }
 
 }  // namespace qf
