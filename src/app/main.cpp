@@ -68,6 +68,11 @@ int main(int argc, char** argv) {
         };
     }
 
+    // Test hook for tests/e2e: the game's timers run this many times faster.
+    if (const int speed = qEnvironmentVariableIntValue("QUILLFRAY_TEST_SPEED"); speed > 1) {
+        binding.set_test_speed(speed);
+    }
+
     binding.deliver([&game] { game.start(); });
     if (binding.ended()) {
         return 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <algorithm>
 #include <utility>
 
 #include "app/qt_style.h"
@@ -56,11 +57,22 @@ void QtBinding::add_screen(Screen& screen) {
         });
         t.generation = timer->generation();
         if (timer->running()) {
-            t.timer->start(timer->interval());
+            t.timer->start(real_interval(*timer));
         }
     }
     screen.set_observer(this);
     screen_changed(screen);
+}
+
+int QtBinding::real_interval(const Timer& timer) const { return std::max(1, timer.interval() / test_speed_); }
+
+void QtBinding::set_test_speed(int factor) {
+    test_speed_ = std::max(1, factor);
+    for (auto& [timer, view] : timers_) {
+        if (view.timer->isActive()) {
+            view.timer->start(real_interval(*timer));
+        }
+    }
 }
 
 QtBinding::ScreenView& QtBinding::view(const Screen& screen) {
@@ -181,7 +193,7 @@ void QtBinding::timer_changed(Timer& timer) {
         t.timer->stop();
     } else if (!t.timer->isActive() || t.generation != timer.generation()) {
         // Switched on from off, or its interval written: the period starts now.
-        t.timer->start(timer.interval());
+        t.timer->start(real_interval(timer));
     }
     t.generation = timer.generation();
 }

@@ -42,8 +42,11 @@ public:
     [[nodiscard]] LabelWidget* widget(const Label& label) const;
     [[nodiscard]] TextBoxWidget* widget(const TextBox& box) const;
 
-    // Measuring hook: told of every state written and every screen shown or hidden.
+    // Measuring hook: told of every state written, every screen shown or hidden, every box opened.
     std::function<void(std::string_view event, std::string_view what)> trace;
+    // Test hook: every timer runs this many times faster (1 ms at the least), so
+    // that tests of the real program reach the final round in seconds.
+    void set_test_speed(int factor);
 
     void label_changed(Label& label) override;
     void text_box_changed(TextBox& box) override;
@@ -64,6 +67,7 @@ private:
     };
 
     void add_screen(Screen& screen);
+    [[nodiscard]] int real_interval(const Timer& timer) const;
     ScreenView& view(const Screen& screen);
     void queue_got_focus(ScreenView& view);
     void deliver_got_focus(Screen& screen);
@@ -80,6 +84,7 @@ private:
     bool ended_ = false;
     int modal_open_ = 0;
     int delivering_ = 0;
+    int test_speed_ = 1;
     bool activate_due_ = false;
     // A screen or text box changed since the keyboard focus was last put right.
     bool focus_due_ = true;

@@ -32,6 +32,9 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
         box.activateWindow();
     });
     if (binding_ != nullptr) {
+        if (binding_->trace) {
+            binding_->trace("box", text);
+        }
         binding_->begin_modal();
     }
     box.exec();
