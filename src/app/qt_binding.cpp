@@ -9,7 +9,7 @@
 
 namespace qf {
 
-QtBinding::QtBinding(Game& game) {
+QtBinding::QtBinding(Game& game) : platform_(game.platform) {
     const QIcon icon = flag_icon();
     QApplication::setWindowIcon(icon);
     add_screen(game.frmGame);
@@ -119,7 +119,7 @@ void QtBinding::end_from_outside() {
     if (QWidget* box = QApplication::activeModalWidget()) {
         box->hide();
     }
-    QCoreApplication::exit(0);
+    platform_.end_program();
 }
 
 void QtBinding::end_modal() {

@@ -74,6 +74,7 @@ private:
     // The visible window holds the keyboard: its model focus box, else itself.
     void sync_focus(bool activate);
 
+    Platform& platform_;
     ScreenView screens_[2];
     int screen_count_ = 0;
     std::unordered_map<const Label*, LabelWidget*> labels_;

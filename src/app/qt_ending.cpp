@@ -78,7 +78,9 @@ private:
 };
 
 OutsideEndings::OutsideEndings(QtBinding& binding) {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    // Only the X11 platform has close requests to catch; others may still answer for X11 without a connection.
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->connection() != nullptr) {
         close_requests_ = std::make_unique<CloseRequests>(binding, x11->connection());
         qGuiApp->installNativeEventFilter(close_requests_.get());
     }

@@ -30,4 +30,6 @@ private slots:
     void shown_screen_gets_focus_event_once_per_showing();
     void closing_the_board_ends_the_program_and_nothing_runs_after();
     void message_box_is_plain_and_holds_back_ticks_and_keys();
+    void ending_from_outside_while_a_box_is_open_stops_the_handler_behind_it();
+    void closing_the_interstitial_ends_the_program();
 };
