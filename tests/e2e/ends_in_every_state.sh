@@ -35,9 +35,8 @@ if [[ $# -lt 4 ]]; then
 fi
 way=$4
 
-E2E_NAME="ends-$moment-$way"
 # shellcheck source=lib.sh
-source "$here/lib.sh"
+E2E_NAME="ends-$moment-$way" source "$here/lib.sh"
 
 case $moment in
     final_round | game_over_box | winner_box) export QUILLFRAY_TEST_SPEED=20 ;;
