@@ -90,6 +90,7 @@ OutsideEndings::OutsideEndings(QtBinding& binding) {
         return;
     }
     signal_pipe_in = pipe[0];
+    signalled = 0;
     signals_ = std::make_unique<QSocketNotifier>(pipe[1], QSocketNotifier::Read);
     QObject::connect(signals_.get(), &QSocketNotifier::activated, [&binding, out = pipe[1]] {
         char byte = 0;
