@@ -6,9 +6,12 @@ set -euo pipefail
 
 packages=(
     make cmake g++ ninja-build pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libx11-dev libxcb1-dev
     libgtest-dev libgmock-dev
     fonts-liberation fonts-comic-neue
+    # Fallbacks for names typed in other scripts: emoji, CJK, and Arabic in the
+    # name plates' bold italic, which no other installed face draws.
+    fonts-noto-color-emoji fonts-wqy-microhei fonts-kacst-one
     xvfb xauth xdotool x11-utils imagemagick time
     desktop-file-utils appstream groff-base  # validating the installed tree
     dpkg-dev file                            # the .deb's library dependencies

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/first_paint.h"
 #include "app/qt_binding.h"
+#include "app/qt_display.h"
+#include "app/qt_ending.h"
 #include "app/qt_platform.h"
 #include "app/qt_style.h"
 #include "core/game.h"
@@ -36,12 +39,13 @@ int main(int argc, char** argv) {
         return *options.exit_status;
     }
     if (!display_available(argc, argv)) {
-        std::fputs("quillfray: no display found; the game needs a graphical display (set DISPLAY or WAYLAND_DISPLAY)\n",
-                   stderr);
+        std::fputs(qf::kNoDisplayMessage, stderr);
         return 1;
     }
     qf::apply_scale(options.scale);
+    std::optional<qf::DisplayGuard> display_guard(std::in_place);
     QApplication app(argc, argv);
+    display_guard.reset();
     QApplication::setApplicationName("Quillfray");
     // Lets the desktop match the windows with the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLFRAY_APP_ID));
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
     qf::Game game(platform);
     qf::QtBinding binding(game);
     platform.attach(&binding);
+    const qf::OutsideEndings outside_endings(binding);
     // Measuring hook for scripts/measure_startup.sh, described in app/first_paint.h.
     if (qEnvironmentVariableIsSet(qf::kFirstPaintVariable)) {
         binding.window(game.frmGame)->after_first_paint = [] {
@@ -70,6 +75,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "trace %lld %.*s %.*s\n", static_cast<long long>(clock.elapsed()),
                          static_cast<int>(event.size()), event.data(), static_cast<int>(what.size()), what.data());
         };
+    }
+
+    // Test hook for tests/e2e: the game's timers run this many times faster.
+    if (const int speed = qEnvironmentVariableIntValue("QUILLFRAY_TEST_SPEED"); speed > 1) {
+        binding.set_test_speed(speed);
     }
 
     binding.deliver([&game] { game.start(); });

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -11,7 +12,7 @@
 
 namespace qf {
 
-QtBinding::QtBinding(Game& game) {
+QtBinding::QtBinding(Game& game) : platform_(game.platform) {
     install_accessibility();
     const QIcon icon = flag_icon();
     QApplication::setWindowIcon(icon);
@@ -68,11 +69,22 @@ void QtBinding::add_screen(Screen& screen) {
         });
         t.generation = timer->generation();
         if (timer->running()) {
-            t.timer->start(timer->interval());
+            t.timer->start(real_interval(*timer));
         }
     }
     screen.set_observer(this);
     screen_changed(screen);
+}
+
+int QtBinding::real_interval(const Timer& timer) const { return std::max(1, timer.interval() / test_speed_); }
+
+void QtBinding::set_test_speed(int factor) {
+    test_speed_ = std::max(1, factor);
+    for (auto& [timer, view] : timers_) {
+        if (view.timer->isActive()) {
+            view.timer->start(real_interval(*timer));
+        }
+    }
 }
 
 QtBinding::ScreenView& QtBinding::view(const Screen& screen) {
@@ -111,6 +123,17 @@ void QtBinding::end() {
     }
 }
 
+void QtBinding::end_from_outside() {
+    if (ended_) {
+        return;
+    }
+    end();
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->hide();
+    }
+    platform_.end_program();
+}
+
 void QtBinding::end_modal() {
     if (--modal_open_ > 0 || ended_) {
         return;
@@ -143,6 +166,15 @@ ScreenWindow* QtBinding::window(const Screen& screen) const {
         }
     }
     return nullptr;
+}
+
+bool QtBinding::is_screen_window(WId id) const {
+    for (const auto& v : screens_) {
+        if (v.window && v.window->internalWinId() == id) {
+            return true;
+        }
+    }
+    return false;
 }
 
 LabelWidget* QtBinding::widget(const Label& label) const {
@@ -185,7 +217,7 @@ void QtBinding::timer_changed(Timer& timer) {
         t.timer->stop();
     } else if (!t.timer->isActive() || t.generation != timer.generation()) {
         // Switched on from off, or its interval written: the period starts now.
-        t.timer->start(timer.interval());
+        t.timer->start(real_interval(timer));
     }
     t.generation = timer.generation();
 }

@@ -27,6 +27,9 @@ public:
     [[nodiscard]] bool ended() const { return ended_; }
     // No handler runs after this and nothing is shown.
     void end();
+    // The player or the system ends the program from outside the game, at any
+    // moment: an open box closes and the handler that opened it goes no further.
+    void end_from_outside();
 
     // Around a message box: the game is held while it is open and gets the keyboard back after.
     void begin_modal() { ++modal_open_; }
@@ -36,6 +39,7 @@ public:
     // The window of the screen that is up, or nullptr.
     [[nodiscard]] ScreenWindow* visible_window() const;
     [[nodiscard]] ScreenWindow* window(const Screen& screen) const;
+    [[nodiscard]] bool is_screen_window(WId id) const;
     [[nodiscard]] LabelWidget* widget(const Label& label) const;
     [[nodiscard]] TextBoxWidget* widget(const TextBox& box) const;
 
@@ -45,6 +49,9 @@ public:
     // Measuring hook: told of every state, question number and score written, every screen
     // shown or hidden, and every message box opened and closed.
     std::function<void(std::string_view event, std::string_view what)> trace;
+    // Test hook: every timer runs this many times faster (1 ms at the least), so
+    // that tests of the real program reach the final round in seconds.
+    void set_test_speed(int factor);
 
     void label_changed(Label& label) override;
     void text_box_changed(TextBox& box) override;
@@ -65,6 +72,7 @@ private:
     };
 
     void add_screen(Screen& screen);
+    [[nodiscard]] int real_interval(const Timer& timer) const;
     ScreenView& view(const Screen& screen);
     void queue_got_focus(ScreenView& view);
     void deliver_got_focus(Screen& screen);
@@ -78,6 +86,7 @@ private:
         std::string caption;
     };
 
+    Platform& platform_;
     ScreenView screens_[2];
     int screen_count_ = 0;
     std::unordered_map<const Label*, LabelWidget*> labels_;
@@ -90,6 +99,7 @@ private:
     bool ended_ = false;
     int modal_open_ = 0;
     int delivering_ = 0;
+    int test_speed_ = 1;
     bool activate_due_ = false;
     // A screen or text box changed since the keyboard focus was last put right.
     bool focus_due_ = true;

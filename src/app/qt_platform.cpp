@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTimer>
 #include <chrono>
 
 #include "app/qt_binding.h"
 #include "app/qt_keys.h"
 #include "app/qt_style.h"
+#include "app/qt_text.h"
+#include "core/game.h"
 
 namespace qf {
 
@@ -58,12 +61,17 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
     box.setWindowTitle(to_qstring(title));
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
-    box.setText(to_qstring(text));
+    box.setText(message_text(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.installEventFilter(&held_keys);
     for (QAbstractButton* button : box.buttons()) {
         button->installEventFilter(&held_keys);
+    }
+    // Escape ends the program at any moment, a box open or not; the box would take it for OK.
+    if (binding_ != nullptr) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &box);
+        QObject::connect(escape, &QShortcut::activated, &box, [binding = binding_] { binding->end_from_outside(); });
     }
     // Without a window manager a new window does not get the keyboard by itself.
     QTimer::singleShot(0, &box, [&box] {
@@ -82,6 +90,10 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
             binding_->trace("closed", text);
         }
         binding_->end_modal();
+        // Closed from outside while it was open: the handler behind it stops here.
+        if (binding_->ended()) {
+            throw ProgramEnded{};
+        }
     }
 }
 

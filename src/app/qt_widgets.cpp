@@ -14,6 +14,7 @@
 #include "app/qt_binding.h"
 #include "app/qt_keys.h"
 #include "app/qt_style.h"
+#include "app/qt_text.h"
 
 namespace qf {
 
@@ -35,13 +36,13 @@ QRect to_qrect(int left, int top, int width, int height) {
 }  // namespace
 
 int QtTextMetrics::advance(const Font& font, std::string_view text) {
-    return QFontMetrics(to_qfont(font)).horizontalAdvance(to_qstring(text));
+    return QFontMetrics(to_qfont(font)).horizontalAdvance(label_text(text));
 }
 
 int QtTextMetrics::wrapped_height(const Font& font, std::string_view text, int width) {
     // Broken as LabelWidget draws it, so the label ends where its last line does.
     const QFontMetrics fm(to_qfont(font));
-    return fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, to_qstring(text)).height();
+    return fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, label_text(text)).height();
 }
 
 LabelWidget::LabelWidget(const Label& label, QWidget* parent)
@@ -52,6 +53,7 @@ LabelWidget::LabelWidget(const Label& label, QWidget* parent)
 }
 
 void LabelWidget::sync(TextMetrics& metrics) {
+    text_ = label_text(label_.caption());
     const PixelRect r = label_rect(label_, metrics);
     setGeometry(r.x, r.y, r.width, r.height);
     setVisible(label_.visible());
@@ -88,7 +90,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         p.setClipRect(area);
     }
     p.setPen(to_qcolor(label_.fore_color()));
-    p.drawText(area, text_flags(), to_qstring(label_.caption()));
+    p.drawText(area, text_flags(), text_);
 }
 
 TextBoxWidget::TextBoxWidget(TextBox& box, QtBinding& binding, QWidget* parent)
@@ -187,8 +189,9 @@ void ScreenWindow::closeEvent(QCloseEvent* event) {
     if (!binding_.ended() && screen_.on_unload) {
         binding_.deliver(screen_.on_unload);
     }
-    // Only the end of the program closes a screen; otherwise it stays as the game left it.
-    event->setAccepted(binding_.ended());
+    // The interstitial has no unload handler, yet closing it is closing the game.
+    binding_.end_from_outside();
+    event->accept();
 }
 
 }  // namespace qf

@@ -39,6 +39,8 @@ private:
 
     const Label& label_;
     std::string announced_;
+    // The caption as drawn, kept from the last sync.
+    QString text_;
 };
 
 class TextBoxWidget final : public QLineEdit {

@@ -6,10 +6,12 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/qt_ending.h"
 #include "app/qt_keys.h"
 #include "app/qt_platform.h"
 #include "drawing_tests.h"
@@ -308,4 +310,50 @@ void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() 
     QCOMPARE(ticks_after, ticks_before);
     QVERIFY(board_keys.empty());
     QTRY_VERIFY(ticks > ticks_after);
+}
+
+void DrawingTests::ending_from_outside_while_a_box_is_open_stops_the_handler_behind_it() {
+    enum class Way { Outside, Escape, Signal };
+    for (const Way way : {Way::Outside, Way::Escape, Way::Signal}) {
+        StartedGame g;
+        qf::QtPlatform platform;
+        platform.attach(&g.binding);
+        const qf::OutsideEndings endings(g.binding);
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            switch (way) {
+                case Way::Outside: g.binding.end_from_outside(); break;
+                case Way::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+                case Way::Signal: std::raise(SIGTERM); break;
+            }
+        });
+        bool went_on = false;
+        g.binding.deliver([&] {
+            platform.message_box("No name?  Fine.  You'll be Claudius.", "No name!");
+            went_on = true;
+        });
+
+        QVERIFY(!went_on);
+        QVERIFY(g.binding.ended());
+        QVERIFY(g.platform.ended);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!g.board().isVisible());
+    }
+}
+
+void DrawingTests::closing_the_interstitial_ends_the_program() {
+    StartedGame g;
+    g.binding.deliver([&] {
+        g.game.frmGame.hide();
+        g.game.frmBlack.show();
+    });
+    QWidget& black = *g.binding.window(g.game.frmBlack);
+    QVERIFY(black.isVisible());
+    QVERIFY(black.close());
+    QVERIFY(g.binding.ended());
+    QVERIFY(g.platform.ended);
+    QVERIFY(!black.isVisible());
 }

@@ -18,6 +18,12 @@ private slots:
     void icon_is_the_flag_with_its_upright_left_of_centre();
     void every_icon_size_and_the_svg_are_the_same_flag();
 
+    // hostile_names_drawing_test.cpp: names players paste, on the board and in boxes.
+    void hostile_name_is_drawn_on_its_plate_and_moves_nothing_else_data();
+    void hostile_name_is_drawn_on_its_plate_and_moves_nothing_else();
+    void names_pasted_into_the_name_box_reach_the_plates();
+    void overlong_result_box_fits_on_the_screen_and_ends_with_its_last_words();
+
     // binding_events_test.cpp: how events reach the game.
     void key_codes_data();
     void key_codes();
@@ -29,6 +35,8 @@ private slots:
     void shown_screen_gets_focus_event_once_per_showing();
     void closing_the_board_ends_the_program_and_nothing_runs_after();
     void message_box_is_plain_centred_and_holds_back_ticks_and_keys();
+    void ending_from_outside_while_a_box_is_open_stops_the_handler_behind_it();
+    void closing_the_interstitial_ends_the_program();
 
     // accessibility_test.cpp: what a screen reader is told, and the scenes the pictures show.
     void board_and_its_labels_are_told_at_start_and_at_a_question();
