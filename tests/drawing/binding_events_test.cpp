@@ -266,7 +266,7 @@ void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() 
     qsizetype buttons = 0;
     QWidget* parent = nullptr;
     QPoint centre;
-    bool closed_by_escape = false;
+    bool closed_by_enter = false;
     bool held_enter_closed = true;
     QTimer::singleShot(50, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -280,13 +280,14 @@ void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() 
         parent = box->parentWidget();
         centre = box->frameGeometry().center();
         press(g.board(), Qt::Key_1, "1");
-        QTimer::singleShot(50, box, [box, &closed_by_escape, &held_enter_closed] {
+        QTimer::singleShot(50, box, [box, &closed_by_enter, &held_enter_closed] {
             // The Enter held since before the box opened repeats without closing it.
-            press(box->focusWidget() != nullptr ? *box->focusWidget() : *box, Qt::Key_Return, "\r", true);
+            QWidget& focused = box->focusWidget() != nullptr ? *box->focusWidget() : *box;
+            press(focused, Qt::Key_Return, "\r", true);
             held_enter_closed = !box->isVisible();
-            // Escape closes the box, as in any dialog, through whatever in it holds the focus.
-            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
-            closed_by_escape = !box->isVisible();
+            // A fresh Enter closes it, through whatever in it holds the focus.
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            closed_by_enter = !box->isVisible();
             box->accept();
         });
     });
@@ -306,7 +307,7 @@ void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() 
     QVERIFY2(off.manhattanLength() <= 2,
              qPrintable(QStringLiteral("box centre off by %1, %2").arg(off.x()).arg(off.y())));
     QVERIFY(!held_enter_closed);
-    QVERIFY(closed_by_escape);
+    QVERIFY(closed_by_enter);
     QCOMPARE(ticks_after, ticks_before);
     QVERIFY(board_keys.empty());
     QTRY_VERIFY(ticks > ticks_after);

@@ -4,8 +4,8 @@
 # nothing into it, and Enter held after the first name takes that name only and
 # leaves the second box waiting. There a held letter and a held Backspace repeat
 # as in any text box. The third player gives no name and holds Enter: the
-# "No name!" box stays up, stands centred on the board, and Escape closes it;
-# the game goes on.
+# "No name!" box stays up, stands centred on the board, and a fresh Enter closes
+# it; the game goes on.
 # Usage: seats_players_with_held_keys.sh PATH_TO_QUILLFRAY
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -109,12 +109,12 @@ off_y=$((my + mh / 2 - (y + h / 2)))
     fail "the No name! box ${mw}x${mh} at ($mx, $my) stands off the board's centre by ($off_x, $off_y)"
 
 wait_for_focus "$message"
-xdotool key Escape
+xdotool key Return
 deadline=$((SECONDS + 5))
 while [[ -n "$(no_name_box)" ]]; do
-    ((SECONDS < deadline)) || fail "Escape did not close the No name! box"
+    ((SECONDS < deadline)) || fail "a fresh Enter did not close the No name! box"
     sleep 0.1
 done
 sleep 0.5
-game_running || fail "Escape in the No name! box ended the program"
-echo "ok: held keys took one name each, the No name! box outlasted a held Enter, stood centred and Escape closed it"
+game_running || fail "closing the No name! box ended the program"
+echo "ok: held keys took one name each, the No name! box outlasted a held Enter, stood centred and a fresh Enter closed it"
