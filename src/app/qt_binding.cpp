@@ -8,7 +8,7 @@
 
 namespace qf {
 
-QtBinding::QtBinding(Game& game) {
+QtBinding::QtBinding(Game& game) : game_(game) {
     const QIcon icon = flag_icon();
     QApplication::setWindowIcon(icon);
     add_screen(game.frmGame);
@@ -49,8 +49,13 @@ void QtBinding::add_screen(Screen& screen) {
         TimerView& t = timers_[timer];
         t.timer = std::make_unique<QTimer>();
         t.timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(t.timer.get(), &QTimer::timeout, [this, timer] {
-            if (timer->running()) {
+        QObject::connect(t.timer.get(), &QTimer::timeout, [this, timer, &t] {
+            if (!timer->running()) {
+                return;
+            }
+            if (timer->poll()) {
+                tick_poll(*timer, t);
+            } else {
                 deliver(timer->on_tick);
             }
         });
@@ -83,9 +88,52 @@ void QtBinding::deliver(const std::function<void()>& call) {
         end();
     }
     --delivering_;
-    // The millisecond poll changes nothing that moves the focus: skip the work then.
+    // Most events change nothing that moves the focus: skip the work then.
     if (delivering_ == 0 && focus_due_) {
         sync_focus(std::exchange(activate_due_, false));
+    }
+    wake_polls();
+}
+
+void QtBinding::tick_poll(Timer& timer, TimerView& view) {
+    // Behind a message box no tick reaches the game; closing the box wakes the polls.
+    bool changed = false;
+    if (!ended_ && !modal_open()) {
+        ++delivering_;
+        try {
+            changed = game_.tick_poll(timer);
+        } catch (const ProgramEnded&) {
+            end();
+        }
+        --delivering_;
+        if (delivering_ == 0 && focus_due_) {
+            sync_focus(std::exchange(activate_due_, false));
+        }
+    }
+    if (ended_) {
+        return;
+    }
+    if (changed) {
+        wake_polls();
+    } else {
+        view.timer->stop();
+        view.parked = true;
+        any_parked_ = true;
+    }
+}
+
+void QtBinding::wake_polls() {
+    if (!any_parked_ || ended_) {
+        return;
+    }
+    any_parked_ = false;
+    for (auto& [timer, view] : timers_) {
+        if (view.parked) {
+            view.parked = false;
+            if (timer->running()) {
+                view.timer->start(timer->interval());
+            }
+        }
     }
 }
 
@@ -110,6 +158,7 @@ void QtBinding::end_modal() {
             queue_got_focus(v);
         }
     }
+    wake_polls();
 }
 
 ScreenWindow* QtBinding::visible_window() const {
@@ -153,10 +202,15 @@ void QtBinding::label_changed(Label& label) {
 void QtBinding::text_box_changed(TextBox& box) {
     text_boxes_.at(&box)->sync();
     focus_due_ = true;
+    // Text typed into a box is an event of its own.
+    if (delivering_ == 0) {
+        wake_polls();
+    }
 }
 
 void QtBinding::timer_changed(Timer& timer) {
     TimerView& t = timers_.at(&timer);
+    t.parked = false;
     if (!timer.running()) {
         t.timer->stop();
     } else if (!t.timer->isActive() || t.generation != timer.generation()) {

@@ -57,15 +57,22 @@ private:
     struct TimerView {
         std::unique_ptr<QTimer> timer;
         std::uint32_t generation = 0;
+        // A poll whose last tick changed nothing: stopped until the next event.
+        bool parked = false;
     };
 
     void add_screen(Screen& screen);
+    // A poll's tick: it parks when it changed nothing.
+    void tick_poll(Timer& timer, TimerView& view);
+    // After any event the polls tick again, at their own interval from now.
+    void wake_polls();
     ScreenView& view(const Screen& screen);
     void queue_got_focus(ScreenView& view);
     void deliver_got_focus(Screen& screen);
     // The visible window holds the keyboard: its model focus box, else itself.
     void sync_focus(bool activate);
 
+    Game& game_;
     ScreenView screens_[2];
     int screen_count_ = 0;
     std::unordered_map<const Label*, LabelWidget*> labels_;
@@ -77,6 +84,7 @@ private:
     int modal_open_ = 0;
     int delivering_ = 0;
     bool activate_due_ = false;
+    bool any_parked_ = false;
     // A screen or text box changed since the keyboard focus was last put right.
     bool focus_due_ = true;
 };

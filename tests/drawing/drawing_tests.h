@@ -24,4 +24,5 @@ private slots:
     void shown_screen_gets_focus_event_once_per_showing();
     void closing_the_board_ends_the_program_and_nothing_runs_after();
     void message_box_is_plain_and_holds_back_ticks_and_keys();
+    void poll_stops_after_a_tick_that_changes_nothing_until_the_next_event();
 };
