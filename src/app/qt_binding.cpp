@@ -114,6 +114,10 @@ void QtBinding::tick_poll(Timer& timer, TimerView& view) {
         return;
     }
     if (changed) {
+        // Back on its own interval after the first tick of a waking.
+        if (view.timer->interval() != timer.interval()) {
+            view.timer->start(timer.interval());
+        }
         wake_polls();
     } else {
         view.timer->stop();
@@ -130,8 +134,9 @@ void QtBinding::wake_polls() {
     for (auto& [timer, view] : timers_) {
         if (view.parked) {
             view.parked = false;
+            // The first tick comes as soon as the loop is free: in the same wakeup as the event, not one more.
             if (timer->running()) {
-                view.timer->start(timer->interval());
+                view.timer->start(0);
             }
         }
     }

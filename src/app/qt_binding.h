@@ -64,7 +64,7 @@ private:
     void add_screen(Screen& screen);
     // A poll's tick: it parks when it changed nothing.
     void tick_poll(Timer& timer, TimerView& view);
-    // After any event the polls tick again, at their own interval from now.
+    // After any event the polls tick again: at once, then at their own interval while they change things.
     void wake_polls();
     ScreenView& view(const Screen& screen);
     void queue_got_focus(ScreenView& view);
