@@ -8,14 +8,12 @@
 
 namespace qf {
 
-QtBinding::QtBinding(Game& game) : game_(game) {
-    const QIcon icon = flag_icon();
-    QApplication::setWindowIcon(icon);
+QtBinding::QtBinding(Game& game) : game_(game), icon_(flag_icon()) {
+    QApplication::setWindowIcon(icon_);
     add_screen(game.frmGame);
     add_screen(game.frmBlack);
-    for (auto& v : screens_) {
-        v.window->setWindowIcon(icon);
-    }
+    // The start-up screen's window is needed for the first frame; the interstitial's waits for its first showing.
+    make_window(screens_[0]);
 }
 
 QtBinding::~QtBinding() {
@@ -29,22 +27,7 @@ QtBinding::~QtBinding() {
 void QtBinding::add_screen(Screen& screen) {
     ScreenView& v = screens_[screen_count_++];
     v.screen = &screen;
-    v.window = std::make_unique<ScreenWindow>(screen, *this);
     v.back = screen.back_color();
-    if (const QScreen* display = QGuiApplication::primaryScreen()) {
-        v.window->move(display->availableGeometry().center() - v.window->rect().center());
-    }
-    for (Label* label : screen.labels()) {
-        auto* w = new LabelWidget(*label, v.window.get());
-        labels_.emplace(label, w);
-        w->sync(metrics_);
-    }
-    // Created after the labels, so text boxes are drawn above them.
-    for (TextBox* box : screen.text_boxes()) {
-        auto* w = new TextBoxWidget(*box, *this, v.window.get());
-        text_boxes_.emplace(box, w);
-        w->sync();
-    }
     for (Timer* timer : screen.timers()) {
         TimerView& t = timers_[timer];
         t.timer = std::make_unique<QTimer>();
@@ -65,7 +48,71 @@ void QtBinding::add_screen(Screen& screen) {
         }
     }
     screen.set_observer(this);
+}
+
+void QtBinding::make_window(ScreenView& v) {
+    if (v.window) {
+        return;
+    }
+    Screen& screen = *v.screen;
+    v.window = std::make_unique<ScreenWindow>(screen, *this);
+    v.window->setWindowIcon(icon_);
+    if (const QScreen* display = QGuiApplication::primaryScreen()) {
+        v.window->move(display->availableGeometry().center() - v.window->rect().center());
+    }
     screen_changed(screen);
+}
+
+void QtBinding::make_label(Label& label) {
+    auto* w = new LabelWidget(label, window(label.screen()));
+    labels_.emplace(&label, w);
+    if (QWidget* above = made_after(label.screen(), &label, nullptr)) {
+        w->stackUnder(above);
+    }
+    w->sync(metrics_);
+}
+
+void QtBinding::make_text_box(TextBox& box) {
+    auto* w = new TextBoxWidget(box, *this, window(box.screen()));
+    text_boxes_.emplace(&box, w);
+    if (QWidget* above = made_after(box.screen(), nullptr, &box)) {
+        w->stackUnder(above);
+    }
+    w->sync();
+}
+
+void QtBinding::make_shown_widgets(Screen& screen) {
+    for (Label* label : screen.labels()) {
+        if (label->visible() && widget(*label) == nullptr) {
+            make_label(*label);
+        }
+    }
+    for (TextBox* box : screen.text_boxes()) {
+        if (box->visible() && widget(*box) == nullptr) {
+            make_text_box(*box);
+        }
+    }
+}
+
+QWidget* QtBinding::made_after(const Screen& screen, const Label* label, const TextBox* box) const {
+    bool past = false;
+    if (label != nullptr) {
+        for (const Label* l : screen.labels()) {
+            if (past && widget(*l) != nullptr) {
+                return widget(*l);
+            }
+            past = past || l == label;
+        }
+    }
+    // Every text box lies above every label.
+    past = box == nullptr;
+    for (const TextBox* b : screen.text_boxes()) {
+        if (past && widget(*b) != nullptr) {
+            return widget(*b);
+        }
+        past = past || b == box;
+    }
+    return nullptr;
 }
 
 QtBinding::ScreenView& QtBinding::view(const Screen& screen) {
@@ -148,7 +195,9 @@ void QtBinding::end() {
         view.timer->stop();
     }
     for (auto& v : screens_) {
-        v.window->hide();
+        if (v.window) {
+            v.window->hide();
+        }
     }
 }
 
@@ -198,14 +247,22 @@ TextBoxWidget* QtBinding::widget(const TextBox& box) const {
 }
 
 void QtBinding::label_changed(Label& label) {
-    labels_.at(&label)->sync(metrics_);
+    if (LabelWidget* w = widget(label)) {
+        w->sync(metrics_);
+    } else if (label.visible() && label.screen().visible() && window(label.screen()) != nullptr) {
+        make_label(label);
+    }
     if (trace && label.name() == "lblCheckpoint") {
         trace("state", label.caption());
     }
 }
 
 void QtBinding::text_box_changed(TextBox& box) {
-    text_boxes_.at(&box)->sync();
+    if (TextBoxWidget* w = widget(box)) {
+        w->sync();
+    } else if (box.visible() && box.screen().visible() && window(box.screen()) != nullptr) {
+        make_text_box(box);
+    }
     focus_due_ = true;
     // Text typed into a box is an event of its own.
     if (delivering_ == 0) {
@@ -228,6 +285,14 @@ void QtBinding::timer_changed(Timer& timer) {
 void QtBinding::screen_changed(Screen& screen) {
     focus_due_ = true;
     ScreenView& v = view(screen);
+    if (!v.window) {
+        if (!screen.visible() || ended_) {
+            return;
+        }
+        // Makes the window, which comes back here to show it.
+        make_window(v);
+        return;
+    }
     ScreenWindow* w = v.window.get();
     if (v.back != screen.back_color()) {
         v.back = screen.back_color();
@@ -237,6 +302,7 @@ void QtBinding::screen_changed(Screen& screen) {
         if (trace) {
             trace("show", screen.name());
         }
+        make_shown_widgets(screen);
         w->show();
         last_shown_ = w;
         activate_due_ = true;
@@ -281,7 +347,7 @@ void QtBinding::sync_focus(bool activate) {
         w->activateWindow();
     }
     QWidget* target = w;
-    if (TextBox* box = w->screen().focus(); box != nullptr && widget(*box)->isVisible()) {
+    if (TextBox* box = w->screen().focus(); box != nullptr && widget(*box) != nullptr && widget(*box)->isVisible()) {
         target = widget(*box);
     }
     if (w->focusWidget() != target) {

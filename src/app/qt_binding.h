@@ -2,6 +2,7 @@
 
 // Mirrors the game's two screens in Qt widgets and delivers every event into the game.
 
+#include <QIcon>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -61,7 +62,17 @@ private:
         bool parked = false;
     };
 
+    // A screen's timers and model; its window comes with make_window.
     void add_screen(Screen& screen);
+    void make_window(ScreenView& view);
+    // Start-up makes only what the first frame shows: a control's widget is made when the control is first
+    // shown on a shown screen (the first text box alone costs more than the rest of the board).
+    void make_label(Label& label);
+    void make_text_box(TextBox& box);
+    void make_shown_widgets(Screen& screen);
+    // The first widget made for a control the table lists after this one: the new widget goes under it, so
+    // widgets stack in table order, text boxes above all labels.
+    [[nodiscard]] QWidget* made_after(const Screen& screen, const Label* label, const TextBox* box) const;
     // A poll's tick: it parks when it changed nothing.
     void tick_poll(Timer& timer, TimerView& view);
     // After any event the polls tick again: at once, then at their own interval while they change things.
@@ -73,6 +84,7 @@ private:
     void sync_focus(bool activate);
 
     Game& game_;
+    QIcon icon_;
     ScreenView screens_[2];
     int screen_count_ = 0;
     std::unordered_map<const Label*, LabelWidget*> labels_;

@@ -15,6 +15,7 @@ private slots:
     void markup_in_a_caption_is_drawn_as_typed();
     void board_colour_written_at_run_time_repaints();
     void icon_is_the_flag_with_its_upright_left_of_centre();
+    void controls_shown_late_still_stack_in_table_order();
 
     // binding_events_test.cpp: how events reach the game.
     void key_codes_data();
