@@ -3,7 +3,8 @@
 #   - time to first paint (launch to painted frame) and peak RSS, PAIRS runs of each, alternately;
 #   - for each of PAIRS rounds, alternately: the bare window left alone, then the game waiting at the count
 #     question, at the topic choice (2 players named, welcome scrolled), and during the reading countdown of
-#     question 1 (topic 1 chosen, cards played): CPU share and wakeups per second (context switches of all threads);
+#     question 1 (topic 1 chosen, cards played; 14 s, as the countdown lasts 15): CPU share, wakeups per second
+#     (voluntary context switches of all threads) and all context switches per second;
 #   - from the same games, how long the welcome scroll, the cards and the reading countdown take.
 # With a second build directory (say, one built from an older commit), its game is measured in every round too.
 # Usage: scripts/measure_idle.sh [BUILD_DIR [BASELINE_BUILD_DIR]]   (default build/release; PAIRS=10, WAIT_S=20)
@@ -60,27 +61,35 @@ startup() {
     record "$1" peak-rss-mb "$(awk '$1 == "peak-rss-kb" { printf "%.1f", $2 / 1024 }' <<<"$out")"
 }
 
-# sample PID: CPU nanoseconds and context switches, summed over the process's threads.
+# sample PID: CPU nanoseconds, voluntary and involuntary context switches, summed over the process's threads.
+# A voluntary switch is the thread going to sleep: one per wakeup.
 sample() {
-    local task cpu=0 switches=0 ns n
+    local task cpu=0 voluntary=0 forced=0 ns v f
     for task in /proc/"$1"/task/*; do
         read -r ns _ <"$task/schedstat" || continue
-        n=$(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status" 2>/dev/null || echo 0)
+        read -r v f < <(awk '/^voluntary_ctxt/ { v = $2 } /^nonvoluntary_ctxt/ { f = $2 } END { print v + 0, f + 0 }' \
+            "$task/status" 2>/dev/null || echo 0 0)
         cpu=$((cpu + ns))
-        switches=$((switches + n))
+        voluntary=$((voluntary + v))
+        forced=$((forced + f))
     done
-    echo "$cpu $switches"
+    echo "$cpu $voluntary $forced"
 }
 
-# idle WHO WAIT PID SECONDS: CPU share and wakeups per second of PID over the next SECONDS.
+# idle WHO WAIT PID SECONDS: CPU share, wakeups and all context switches per second of PID over the next SECONDS.
 idle() {
     local a b
     read -r -a a <<<"$(sample "$3")"
     sleep "$4"
     read -r -a b <<<"$(sample "$3")"
     record "$1" "$2-cpu-%" "$(awk -v d=$((b[0] - a[0])) -v s="$4" 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }')"
-    record "$1" "$2-wakeups/s" "$(awk -v d=$((b[1] - a[1])) -v s="$4" 'BEGIN { printf "%.1f", d / s }')"
+    record "$1" "$2-wakeups/s" "$(awk -v d=$((b[1] - a[1])) -v s="$4" 'BEGIN { printf "%.2f", d / s }')"
+    record "$1" "$2-switches/s" \
+        "$(awk -v d=$((b[1] + b[2] - a[1] - a[2])) -v s="$4" 'BEGIN { printf "%.2f", d / s }')"
 }
+
+# peak_rss WHO FIGURE PID: the most memory PID has held so far.
+peak_rss() { record "$1" "$2" "$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$3/status")"; }
 
 idle_bare() {
     : >"$E2E_TMP/bare.out"
@@ -93,10 +102,11 @@ idle_bare() {
     done
     sleep 1
     idle bare count "$running" "$wait_s"
+    peak_rss bare idle-peak-rss-mb "$running"
     end_running
     # One stretch left alone stands beside each of the game's waits.
     local figure
-    for figure in count-cpu-% count-wakeups/s; do
+    for figure in count-cpu-% count-wakeups/s count-switches/s; do
         awk -v f="$figure" '$1 == "bare" && $2 == f { v = $3 } END { print v }' "$results" |
             while read -r value; do
                 record bare "topics${figure#count}" "$value"
@@ -151,6 +161,7 @@ idle_game() {
         sleep 0.01
     done
     t1=$(now_us)
+    peak_rss "$who" idle-peak-rss-mb "$running"
     record "$who" welcome-ms $(($(at state CTopic) - $(at show frmBlack 1)))
     record "$who" cards-ms $(($(at show frmGame 3) - $(at show frmBlack 2)))
     record "$who" countdown-ms $(((t1 - t0) / 1000))
@@ -182,8 +193,9 @@ awk -v progs="bare ${programs[*]}" -v pairs="$pairs" '
         return k == 0 ? "" : (k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2)
     }
     END {
-        n = split("first-paint-ms peak-rss-mb count-cpu-% count-wakeups/s topics-cpu-% topics-wakeups/s " \
-                  "countdown-cpu-% countdown-wakeups/s welcome-ms cards-ms countdown-ms", order, " ")
+        n = split("first-paint-ms peak-rss-mb count-cpu-% count-wakeups/s count-switches/s topics-cpu-% " \
+                  "topics-wakeups/s topics-switches/s countdown-cpu-% countdown-wakeups/s countdown-switches/s " \
+                  "idle-peak-rss-mb welcome-ms cards-ms countdown-ms", order, " ")
         np = split(progs, p, " ")
         printf "%-22s", "median of " pairs
         for (i = 1; i <= np; i++) printf " %12s", p[i]
@@ -198,4 +210,6 @@ awk -v progs="bare ${programs[*]}" -v pairs="$pairs" '
             printf "\n"
         }
     }' "$results"
-echo "(count = the bare window left alone, for every wait; designed: welcome 780 ms, cards 2630 ms, countdown 15000 ms)"
+echo "wakeups: voluntary context switches; switches: voluntary and involuntary; idle-peak-rss: VmHWM once the"
+echo "countdown has run (the bare window: after its stretch alone, which stands beside every wait)."
+echo "Designed: welcome 780 ms, cards 2630 ms, countdown 15000 ms."
