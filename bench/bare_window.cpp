@@ -1,4 +1,5 @@
-// The least a Qt program does to show a 640x480 frameless window; reports its first paint like the game.
+// The least a Qt program does to show a 640x480 frameless window; reports its first paint like the game, and
+// exits then when QUILLFRAY_EXIT_AFTER_FIRST_PAINT is set (else it stays up, as a floor for idle figures).
 
 #include <QApplication>
 #include <QPainter>
@@ -20,7 +21,9 @@ protected:
             painted_ = true;
             QTimer::singleShot(0, this, [] {
                 qf::print_first_paint();
-                QCoreApplication::exit(0);
+                if (qEnvironmentVariableIsSet(qf::kFirstPaintVariable)) {
+                    QCoreApplication::exit(0);
+                }
             });
         }
     }

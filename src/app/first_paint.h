@@ -1,6 +1,7 @@
 #pragma once
 
 // Measuring hook: with QUILLFRAY_EXIT_AFTER_FIRST_PAINT set, print "first-paint-ms <n>" after the first paint, exit 0.
+// It also prints "first-paint-clock-us <n>", the wall clock then, for a launcher that noted the clock itself.
 
 #include <time.h>
 #include <unistd.h>
@@ -38,7 +39,10 @@ inline constexpr char kFirstPaintVariable[] = "QUILLFRAY_EXIT_AFTER_FIRST_PAINT"
 }
 
 inline void print_first_paint() {
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
     std::printf("first-paint-ms %lld\n", ms_since_process_start());
+    std::printf("first-paint-clock-us %lld\n", wall.tv_sec * 1000000LL + wall.tv_nsec / 1000);
     std::fflush(stdout);
 }
 

@@ -12,12 +12,13 @@
 
 namespace qf {
 
-QtBinding::QtBinding(Game& game) : platform_(game.platform) {
+QtBinding::QtBinding(Game& game) : game_(game), icon_(flag_icon()) {
     install_accessibility();
-    const QIcon icon = flag_icon();
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(icon_);
     add_screen(game.frmGame);
     add_screen(game.frmBlack);
+    // The start-up screen's window is needed for the first frame; the interstitial's waits for its first showing.
+    make_window(screens_[0]);
     FrmGame& b = game.frmGame;
     for (const auto& [label, event, named] : {std::tuple{&b.lblCheckpoint, "state", false},
                                               {&b.lblr, "question", false},
@@ -25,9 +26,6 @@ QtBinding::QtBinding(Game& game) : platform_(game.platform) {
                                               {&b.lblB, "score", true},
                                               {&b.lblP, "score", true}}) {
         traced_labels_.emplace(label, TracedLabel{event, named, label->caption()});
-    }
-    for (auto& v : screens_) {
-        v.window->setWindowIcon(icon);
     }
 }
 
@@ -42,28 +40,18 @@ QtBinding::~QtBinding() {
 void QtBinding::add_screen(Screen& screen) {
     ScreenView& v = screens_[screen_count_++];
     v.screen = &screen;
-    v.window = std::make_unique<ScreenWindow>(screen, *this);
     v.back = screen.back_color();
-    if (const QScreen* display = QGuiApplication::primaryScreen()) {
-        v.window->move(display->availableGeometry().center() - v.window->rect().center());
-    }
-    for (Label* label : screen.labels()) {
-        auto* w = new LabelWidget(*label, v.window.get());
-        labels_.emplace(label, w);
-        w->sync(metrics_);
-    }
-    // Created after the labels, so text boxes are drawn above them.
-    for (TextBox* box : screen.text_boxes()) {
-        auto* w = new TextBoxWidget(*box, *this, v.window.get());
-        text_boxes_.emplace(box, w);
-        w->sync();
-    }
     for (Timer* timer : screen.timers()) {
         TimerView& t = timers_[timer];
         t.timer = std::make_unique<QTimer>();
         t.timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(t.timer.get(), &QTimer::timeout, [this, timer] {
-            if (timer->running()) {
+        QObject::connect(t.timer.get(), &QTimer::timeout, [this, timer, &t] {
+            if (!timer->running()) {
+                return;
+            }
+            if (timer->poll()) {
+                tick_poll(*timer, t);
+            } else {
                 deliver(timer->on_tick);
             }
         });
@@ -73,18 +61,71 @@ void QtBinding::add_screen(Screen& screen) {
         }
     }
     screen.set_observer(this);
+}
+
+void QtBinding::make_window(ScreenView& v) {
+    if (v.window) {
+        return;
+    }
+    Screen& screen = *v.screen;
+    v.window = std::make_unique<ScreenWindow>(screen, *this);
+    v.window->setWindowIcon(icon_);
+    if (const QScreen* display = QGuiApplication::primaryScreen()) {
+        v.window->move(display->availableGeometry().center() - v.window->rect().center());
+    }
     screen_changed(screen);
 }
 
-int QtBinding::real_interval(const Timer& timer) const { return std::max(1, timer.interval() / test_speed_); }
+void QtBinding::make_label(Label& label) {
+    auto* w = new LabelWidget(label, window(label.screen()));
+    labels_.emplace(&label, w);
+    if (QWidget* above = made_after(label.screen(), &label, nullptr)) {
+        w->stackUnder(above);
+    }
+    w->sync(metrics_);
+}
 
-void QtBinding::set_test_speed(int factor) {
-    test_speed_ = std::max(1, factor);
-    for (auto& [timer, view] : timers_) {
-        if (view.timer->isActive()) {
-            view.timer->start(real_interval(*timer));
+void QtBinding::make_text_box(TextBox& box) {
+    auto* w = new TextBoxWidget(box, *this, window(box.screen()));
+    text_boxes_.emplace(&box, w);
+    if (QWidget* above = made_after(box.screen(), nullptr, &box)) {
+        w->stackUnder(above);
+    }
+    w->sync();
+}
+
+void QtBinding::make_shown_widgets(Screen& screen) {
+    for (Label* label : screen.labels()) {
+        if (label->visible() && widget(*label) == nullptr) {
+            make_label(*label);
         }
     }
+    for (TextBox* box : screen.text_boxes()) {
+        if (box->visible() && widget(*box) == nullptr) {
+            make_text_box(*box);
+        }
+    }
+}
+
+QWidget* QtBinding::made_after(const Screen& screen, const Label* label, const TextBox* box) const {
+    bool past = false;
+    if (label != nullptr) {
+        for (const Label* l : screen.labels()) {
+            if (past && widget(*l) != nullptr) {
+                return widget(*l);
+            }
+            past = past || l == label;
+        }
+    }
+    // Every text box lies above every label.
+    past = box == nullptr;
+    for (const TextBox* b : screen.text_boxes()) {
+        if (past && widget(*b) != nullptr) {
+            return widget(*b);
+        }
+        past = past || b == box;
+    }
+    return nullptr;
 }
 
 QtBinding::ScreenView& QtBinding::view(const Screen& screen) {
@@ -107,19 +148,77 @@ void QtBinding::deliver(const std::function<void()>& call) {
         end();
     }
     --delivering_;
-    // The millisecond poll changes nothing that moves the focus: skip the work then.
+    // Most events change nothing that moves the focus: skip the work then.
     if (delivering_ == 0 && focus_due_) {
         sync_focus(std::exchange(activate_due_, false));
     }
+    wake_polls();
 }
 
-void QtBinding::end() {
-    ended_ = true;
-    for (auto& [timer, view] : timers_) {
-        view.timer->stop();
+void QtBinding::tick_poll(Timer& timer, TimerView& view) {
+    // Behind a message box no tick reaches the game; closing the box wakes the polls.
+    bool changed = false;
+    if (!ended_ && !modal_open()) {
+        ++delivering_;
+        try {
+            changed = game_.tick_poll(timer);
+        } catch (const ProgramEnded&) {
+            end();
+        }
+        --delivering_;
+        if (delivering_ == 0 && focus_due_) {
+            sync_focus(std::exchange(activate_due_, false));
+        }
     }
-    for (auto& v : screens_) {
-        v.window->hide();
+    if (ended_) {
+        return;
+    }
+    if (changed) {
+        // Back on its own interval after the first tick of a waking.
+        if (view.timer->interval() != real_interval(timer)) {
+            view.timer->start(real_interval(timer));
+        }
+        wake_polls();
+    } else {
+        view.timer->stop();
+        view.parked = true;
+        any_parked_ = true;
+    }
+}
+
+void QtBinding::wake_polls() {
+    if (!any_parked_ || ended_) {
+        return;
+    }
+    any_parked_ = false;
+    for (auto& [timer, view] : timers_) {
+        if (view.parked) {
+            view.parked = false;
+            // The first tick comes as soon as the loop is free: in the same wakeup as the event, not one more.
+            if (timer->running()) {
+                view.timer->start(0);
+            }
+        }
+    }
+}
+
+int QtBinding::real_interval(const Timer& timer) const { return std::max(1, timer.interval() / test_speed_); }
+
+void QtBinding::set_test_speed(int factor) {
+    test_speed_ = std::max(1, factor);
+    for (auto& [timer, view] : timers_) {
+        if (view.timer->isActive()) {
+            view.timer->start(real_interval(*timer));
+        }
+    }
+}
+
+void QtBinding::set_test_speed(int factor) {
+    test_speed_ = std::max(1, factor);
+    for (auto& [timer, view] : timers_) {
+        if (view.timer->isActive()) {
+            view.timer->start(real_interval(*timer));
+        }
     }
 }
 
@@ -131,7 +230,28 @@ void QtBinding::end_from_outside() {
     if (QWidget* box = QApplication::activeModalWidget()) {
         box->hide();
     }
-    platform_.end_program();
+    game_.platform.end_program();
+}
+
+bool QtBinding::is_screen_window(WId id) const {
+    for (const auto& v : screens_) {
+        if (v.window && v.window->internalWinId() == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void QtBinding::end() {
+    ended_ = true;
+    for (auto& [timer, view] : timers_) {
+        view.timer->stop();
+    }
+    for (auto& v : screens_) {
+        if (v.window) {
+            v.window->hide();
+        }
+    }
 }
 
 void QtBinding::end_modal() {
@@ -145,6 +265,7 @@ void QtBinding::end_modal() {
             queue_got_focus(v);
         }
     }
+    wake_polls();
 }
 
 ScreenWindow* QtBinding::visible_window() const {
@@ -168,15 +289,6 @@ ScreenWindow* QtBinding::window(const Screen& screen) const {
     return nullptr;
 }
 
-bool QtBinding::is_screen_window(WId id) const {
-    for (const auto& v : screens_) {
-        if (v.window && v.window->internalWinId() == id) {
-            return true;
-        }
-    }
-    return false;
-}
-
 LabelWidget* QtBinding::widget(const Label& label) const {
     const auto it = labels_.find(&label);
     return it == labels_.end() ? nullptr : it->second;
@@ -188,7 +300,11 @@ TextBoxWidget* QtBinding::widget(const TextBox& box) const {
 }
 
 void QtBinding::label_changed(Label& label) {
-    labels_.at(&label)->sync(metrics_);
+    if (LabelWidget* w = widget(label)) {
+        w->sync(metrics_);
+    } else if (label.visible() && label.screen().visible() && window(label.screen()) != nullptr) {
+        make_label(label);
+    }
     if (!trace) {
         return;
     }
@@ -207,12 +323,21 @@ void QtBinding::label_changed(Label& label) {
 }
 
 void QtBinding::text_box_changed(TextBox& box) {
-    text_boxes_.at(&box)->sync();
+    if (TextBoxWidget* w = widget(box)) {
+        w->sync();
+    } else if (box.visible() && box.screen().visible() && window(box.screen()) != nullptr) {
+        make_text_box(box);
+    }
     focus_due_ = true;
+    // Text typed into a box is an event of its own.
+    if (delivering_ == 0) {
+        wake_polls();
+    }
 }
 
 void QtBinding::timer_changed(Timer& timer) {
     TimerView& t = timers_.at(&timer);
+    t.parked = false;
     if (!timer.running()) {
         t.timer->stop();
     } else if (!t.timer->isActive() || t.generation != timer.generation()) {
@@ -225,6 +350,14 @@ void QtBinding::timer_changed(Timer& timer) {
 void QtBinding::screen_changed(Screen& screen) {
     focus_due_ = true;
     ScreenView& v = view(screen);
+    if (!v.window) {
+        if (!screen.visible() || ended_) {
+            return;
+        }
+        // Makes the window, which comes back here to show it.
+        make_window(v);
+        return;
+    }
     ScreenWindow* w = v.window.get();
     if (v.back != screen.back_color()) {
         v.back = screen.back_color();
@@ -234,6 +367,7 @@ void QtBinding::screen_changed(Screen& screen) {
         if (trace) {
             trace("show", screen.name());
         }
+        make_shown_widgets(screen);
         w->show();
         last_shown_ = w;
         activate_due_ = true;
@@ -278,7 +412,7 @@ void QtBinding::sync_focus(bool activate) {
         w->activateWindow();
     }
     QWidget* target = w;
-    if (TextBox* box = w->screen().focus(); box != nullptr && widget(*box)->isVisible()) {
+    if (TextBox* box = w->screen().focus(); box != nullptr && widget(*box) != nullptr && widget(*box)->isVisible()) {
         target = widget(*box);
     }
     if (w->focusWidget() != target) {

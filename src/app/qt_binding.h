@@ -2,6 +2,7 @@
 
 // Mirrors the game's two screens in Qt widgets and delivers every event into the game.
 
+#include <QIcon>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -69,10 +70,26 @@ private:
     struct TimerView {
         std::unique_ptr<QTimer> timer;
         std::uint32_t generation = 0;
+        // A poll whose last tick changed nothing: stopped until the next event.
+        bool parked = false;
     };
 
+    // A screen's timers and model; its window comes with make_window.
     void add_screen(Screen& screen);
     [[nodiscard]] int real_interval(const Timer& timer) const;
+    void make_window(ScreenView& view);
+    // Start-up makes only what the first frame shows: a control's widget is made when the control is first
+    // shown on a shown screen (the first text box alone costs more than the rest of the board).
+    void make_label(Label& label);
+    void make_text_box(TextBox& box);
+    void make_shown_widgets(Screen& screen);
+    // The first widget made for a control the table lists after this one: the new widget goes under it, so
+    // widgets stack in table order, text boxes above all labels.
+    [[nodiscard]] QWidget* made_after(const Screen& screen, const Label* label, const TextBox* box) const;
+    // A poll's tick: it parks when it changed nothing.
+    void tick_poll(Timer& timer, TimerView& view);
+    // After any event the polls tick again: at once, then at their own interval while they change things.
+    void wake_polls();
     ScreenView& view(const Screen& screen);
     void queue_got_focus(ScreenView& view);
     void deliver_got_focus(Screen& screen);
@@ -86,7 +103,8 @@ private:
         std::string caption;
     };
 
-    Platform& platform_;
+    Game& game_;
+    QIcon icon_;
     ScreenView screens_[2];
     int screen_count_ = 0;
     std::unordered_map<const Label*, LabelWidget*> labels_;
@@ -101,6 +119,7 @@ private:
     int delivering_ = 0;
     int test_speed_ = 1;
     bool activate_due_ = false;
+    bool any_parked_ = false;
     // A screen or text box changed since the keyboard focus was last put right.
     bool focus_due_ = true;
 };

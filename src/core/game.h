@@ -32,7 +32,25 @@ struct Game {
     std::int16_t draw(std::int16_t n);
 
     void message(std::string_view text, std::string_view title = kAppTitle);
+    void beep();
     [[noreturn]] void end();
+
+    // Every real change to a control or screen, and every call out (a draw,
+    // a box, a beep), counted.
+    [[nodiscard]] std::uint64_t changes() const;
+
+    // Runs a poll's tick; true when it changed anything the game can see.
+    // Drivers may park a poll after a tick that changed nothing.
+    bool tick_poll(Timer& poll);
+    // Whether the game has changed since the last poll tick: catches writes
+    // made from outside any event, as tests make them.
+    [[nodiscard]] bool changed_since_last_poll() const;
+
+private:
+    std::uint64_t calls_out_ = 0;
+    // The game as the last poll tick left it.
+    std::uint64_t changes_after_poll_ = 0;
+    BoardVariables variables_after_poll_;
 };
 
 }  // namespace qf

@@ -60,13 +60,32 @@ void HeadlessPump::start() {
         screen->set_observer(this);
         for (Timer* timer : screen->timers()) {
             schedule_.push_back({timer, 0, timer->generation(), false});
-            timer_changed(*timer);
+            schedule(*timer);
         }
     }
     deliver([this] { game_->start(); });
 }
 
+void HeadlessPump::label_changed(Label& label) {
+    if (watcher_) {
+        watcher_->label_changed(label);
+    }
+}
+
+void HeadlessPump::text_box_changed(TextBox& box) {
+    if (watcher_) {
+        watcher_->text_box_changed(box);
+    }
+}
+
 void HeadlessPump::timer_changed(Timer& timer) {
+    schedule(timer);
+    if (watcher_) {
+        watcher_->timer_changed(timer);
+    }
+}
+
+void HeadlessPump::schedule(Timer& timer) {
     auto it = std::find_if(schedule_.begin(), schedule_.end(), [&](const Scheduled& s) { return s.timer == &timer; });
     if (it == schedule_.end()) {
         return;
@@ -84,9 +103,19 @@ void HeadlessPump::screen_changed(Screen& screen) {
     if (screen.visible() && std::find(newly_shown_.begin(), newly_shown_.end(), &screen) == newly_shown_.end()) {
         newly_shown_.push_back(&screen);
     }
+    if (watcher_) {
+        watcher_->screen_changed(screen);
+    }
 }
 
-void HeadlessPump::deliver(const std::function<void()>& event) {
+void HeadlessPump::beep() {
+    ++beeps_;
+    if (on_beep) {
+        on_beep();
+    }
+}
+
+void HeadlessPump::deliver(const std::function<void()>& event, bool wakes_polls) {
     if (ended_ || !event) {
         return;
     }
@@ -108,24 +137,82 @@ void HeadlessPump::deliver(const std::function<void()>& event) {
             }
         }
     }
+    if (wakes_polls) {
+        wake_polls();
+    }
+}
+
+void HeadlessPump::set_park_polls(bool on) {
+    park_polls_ = on;
+    if (!on) {
+        wake_polls();
+    }
+}
+
+void HeadlessPump::skip_beats(Scheduled& s, std::int64_t t, bool t_passed) {
+    const std::int64_t interval = s.timer->interval();
+    if (interval <= 0 || s.due > t || (s.due == t && !t_passed)) {
+        return;
+    }
+    const std::int64_t beats = (t - s.due) / interval + ((t - s.due) % interval == 0 && !t_passed ? 0 : 1);
+    s.due += beats * interval;
+}
+
+void HeadlessPump::wake_polls(std::size_t passed_before) {
+    if (!any_parked_) {
+        return;
+    }
+    any_parked_ = false;
+    for (std::size_t i = 0; i < schedule_.size(); ++i) {
+        Scheduled& s = schedule_[i];
+        if (s.parked) {
+            s.parked = false;
+            skip_beats(s, now_, i < passed_before);
+        }
+    }
+}
+
+void HeadlessPump::fire(std::size_t index) {
+    Scheduled& s = schedule_[index];
+    now_ = s.due;
+    s.due += s.timer->interval();
+    ++ticks_fired_;
+    if (!park_polls_ || !s.timer->poll()) {
+        deliver(s.timer->on_tick);
+        return;
+    }
+    bool changed = false;
+    deliver([&] { changed = game_->tick_poll(*s.timer); }, false);
+    if (ended_) {
+        return;
+    }
+    if (changed) {
+        // The polls after this one in tie order still have their beat now to come.
+        wake_polls(index);
+    } else {
+        s.parked = true;
+        any_parked_ = true;
+    }
 }
 
 void HeadlessPump::advance(std::int64_t ms) {
     const std::int64_t until = now_ + ms;
+    // The game was written to from outside any event: the polls must see it.
+    if (any_parked_ && game_ && game_->changed_since_last_poll()) {
+        wake_polls();
+    }
     while (!ended_ && !in_box_) {
-        Scheduled* next = nullptr;
-        for (auto& s : schedule_) {
-            if (s.armed && s.due <= until && (next == nullptr || s.due < next->due)) {
-                next = &s;
+        std::size_t next = schedule_.size();
+        for (std::size_t i = 0; i < schedule_.size(); ++i) {
+            const Scheduled& s = schedule_[i];
+            if (s.armed && !s.parked && s.due <= until && (next == schedule_.size() || s.due < schedule_[next].due)) {
+                next = i;
             }
         }
-        if (next == nullptr) {
+        if (next == schedule_.size()) {
             break;
         }
-        now_ = next->due;
-        next->due += next->timer->interval();
-        ++ticks_fired_;
-        deliver(next->timer->on_tick);
+        fire(next);
     }
     if (!in_box_) {
         now_ = std::max(now_, until);
@@ -176,6 +263,7 @@ void HeadlessPump::press(char32_t ch) {
             append_utf8(text, ch);
         }
         box->set_text(text);
+        wake_polls();
         return;
     }
     if (ch <= 0xFFFF) {
@@ -225,8 +313,8 @@ void HeadlessPump::message_box(std::string_view text, std::string_view title) {
     if (box_open_for) {
         now_ += std::max<std::int64_t>(0, box_open_for(messages_.back()));
         for (auto& s : schedule_) {
-            while (s.armed && s.due <= now_) {
-                s.due += s.timer->interval();
+            if (s.armed) {
+                skip_beats(s, now_, true);
             }
         }
     }

@@ -43,6 +43,13 @@ public:
     void advance(std::int64_t ms);
     [[nodiscard]] std::int64_t now() const { return now_; }
 
+    // Parked polls (the default): a poll tick that changes nothing parks its
+    // poll until the next event (a key, typed text, another timer's tick, a
+    // screen's focus, a box closing) or a poll tick that changes something;
+    // then it ticks again on its own beat. Nothing the game shows differs.
+    void set_park_polls(bool on);
+    [[nodiscard]] bool park_polls() const { return park_polls_; }
+
     // A typed character, routed by focus: to the focused text box (its
     // key-down, then the character goes into the box; U'\b' takes the last one
     // out), else to the shown screen's key-press.
@@ -66,6 +73,11 @@ public:
     // behind a real modal box; every timer keeps its beat.
     std::function<std::int64_t(const Message&)> box_open_for;
 
+    // Told of every change the game makes to its controls and screens, after
+    // the pump has taken it in.
+    void watch(ControlObserver* watcher) { watcher_ = watcher; }
+    std::function<void()> on_beep;
+
     [[nodiscard]] bool ended() const { return ended_; }
     [[nodiscard]] int beeps() const { return beeps_; }
     [[nodiscard]] std::uint64_t ticks_fired() const { return ticks_fired_; }
@@ -75,7 +87,7 @@ public:
 
     // Platform
     void message_box(std::string_view text, std::string_view title) override;
-    void beep() override { ++beeps_; }
+    void beep() override;
     void end_program() override { ended_ = true; }
     void randomize() override {}
     float next_random() override;
@@ -86,17 +98,26 @@ private:
         std::int64_t due;
         std::uint32_t generation;
         bool armed;
+        bool parked = false;
     };
 
-    void label_changed(Label&) override {}
-    void text_box_changed(TextBox&) override {}
+    void label_changed(Label& label) override;
+    void text_box_changed(TextBox& box) override;
     void timer_changed(Timer& timer) override;
     void screen_changed(Screen& screen) override;
+    // Keeps a timer's next tick in step with its switch and interval.
+    void schedule(Timer& timer);
 
     // Runs one event into the game; after it, a screen that was shown gets
-    // its focus event.
-    void deliver(const std::function<void()>& event);
+    // its focus event, and parked polls are due again.
+    void deliver(const std::function<void()>& event, bool wakes_polls = true);
     void deliver_key_down(TextBox& box, int key);
+    void fire(std::size_t index);
+    // Parked polls are due again: a beat at the present moment counts as passed
+    // for the polls before `passed_before` in tie order, and for all by default.
+    void wake_polls(std::size_t passed_before = SIZE_MAX);
+    // Moves s past every beat before t, and past t itself when it has passed.
+    static void skip_beats(Scheduled& s, std::int64_t t, bool t_passed);
 
     std::unique_ptr<Game> game_;
     std::vector<Scheduled> schedule_;
@@ -107,7 +128,10 @@ private:
     std::vector<Message> messages_;
     bool ended_ = false;
     bool in_box_ = false;
+    bool park_polls_ = true;
+    bool any_parked_ = false;
     int beeps_ = 0;
+    ControlObserver* watcher_ = nullptr;
     std::uint64_t ticks_fired_ = 0;
 };
 

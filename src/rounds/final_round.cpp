@@ -99,7 +99,7 @@ void FrmGame::final_buzz(char16_t key) {
         mark_caught(intPickA);
         draw_target();
         lblQNumber.set_number(lblQNumber.number() + 1);
-        game_.platform.beep();
+        game_.beep();
         credit(player, kCatchPoints);
     } else {
         charge(player, kCatchPoints);

@@ -110,7 +110,7 @@ void FrmGame::tmrGAnswer_Timer() {
         if (txtGAnswer.back_color() == kGreen) {
             credit(intPlayer, lblValue.number());
             tmrMonColor.start();
-            game_.platform.beep();
+            game_.beep();
             clear_box();
             hide_clues();
             set_state(state::CTopic);

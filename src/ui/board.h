@@ -25,7 +25,31 @@ inline constexpr Color kGreen = 0x00FF00;
 inline constexpr Color kRed = 0xFF0000;
 inline constexpr Color kChoiceYellow = 0xFFFF00;
 
-class FrmGame : public Screen {
+// The board's plain variables: 16-bit integers and owned texts. Kept apart
+// so that a driver can tell whether a poll tick changed any of them.
+struct BoardVariables {
+    std::int16_t intPlayers = 0;
+    std::int16_t intPlayer = 0;
+    std::string strQuestion;
+    std::string strChoice1, strChoice2, strChoice3, strChoice4;
+    std::string strAnswer;
+    std::int16_t intUsed6 = 0, intUsed7 = 0, intUsed8 = 0, intUsed9 = 0;
+    std::int16_t intTicker = 0;
+    std::string strClue1, strClue2, strClue3;
+    std::int16_t intQuestion = 0;
+    std::string strTopic;
+    std::int16_t intPickA = 0, intPickB = 0;
+    std::int16_t intPickQ[15] = {};  // intPickQ1 to intPickQ14 at [1] to [14]
+    std::int16_t intCategory = 0;
+    std::int16_t intSubject = 0;
+    std::int16_t intQuestionCount = 0, intGibberishCount = 0, intCategoryCount = 0;
+    std::int16_t intSlot1 = 0, intSlot2 = 0, intSlot3 = 0;
+    std::int16_t intValue = 0;
+
+    friend bool operator==(const BoardVariables&, const BoardVariables&) = default;
+};
+
+class FrmGame : public Screen, public BoardVariables {
 public:
     explicit FrmGame(Game& game);
 
@@ -53,25 +77,6 @@ public:
 
     Timer tmrQList, tmrQNumber, tmrTimer, tmrPost, tmrGAnswer, tmrMonColor;
     Timer tmrName1, tmrName2, tmrName3, tmrP1Anim, tmrP2Anim, tmrP3Anim;
-
-    // Game variables: 16-bit integers and owned texts.
-    std::int16_t intPlayers = 0;
-    std::int16_t intPlayer = 0;
-    std::string strQuestion;
-    std::string strChoice1, strChoice2, strChoice3, strChoice4;
-    std::string strAnswer;
-    std::int16_t intUsed6 = 0, intUsed7 = 0, intUsed8 = 0, intUsed9 = 0;
-    std::int16_t intTicker = 0;
-    std::string strClue1, strClue2, strClue3;
-    std::int16_t intQuestion = 0;
-    std::string strTopic;
-    std::int16_t intPickA = 0, intPickB = 0;
-    std::int16_t intPickQ[15] = {};  // intPickQ1 to intPickQ14 at [1] to [14]
-    std::int16_t intCategory = 0;
-    std::int16_t intSubject = 0;
-    std::int16_t intQuestionCount = 0, intGibberishCount = 0, intCategoryCount = 0;
-    std::int16_t intSlot1 = 0, intSlot2 = 0, intSlot3 = 0;
-    std::int16_t intValue = 0;
 
     [[nodiscard]] bool state_is(State s) const { return lblCheckpoint.reads(s.name); }
     void set_state(State s) { lblCheckpoint.set_caption(s.name); }

@@ -54,6 +54,7 @@ Label::Label(Screen& screen, const LabelInit& init)
 }
 
 void Label::changed() {
+    ++screen_->changes_;
     if (auto* o = screen_->observer()) {
         o->label_changed(*this);
     }
@@ -112,6 +113,7 @@ TextBox::TextBox(Screen& screen, const TextBoxInit& init)
 }
 
 void TextBox::changed() {
+    ++screen_->changes_;
     if (auto* o = screen_->observer()) {
         o->text_box_changed(*this);
     }
@@ -157,12 +159,13 @@ void TextBox::update_focus() {
     }
 }
 
-Timer::Timer(Screen& screen, std::string_view name, int interval_ms, bool enabled)
-    : screen_(&screen), name_(name), interval_(interval_ms), enabled_(enabled) {
+Timer::Timer(Screen& screen, std::string_view name, int interval_ms, bool enabled, TimerRole role)
+    : screen_(&screen), name_(name), interval_(interval_ms), enabled_(enabled), role_(role) {
     screen.timers_.push_back(this);
 }
 
 void Timer::changed() {
+    ++screen_->changes_;
     if (auto* o = screen_->observer()) {
         o->timer_changed(*this);
     }
@@ -187,14 +190,19 @@ void Timer::set_enabled(bool on) {
 
 Screen::Screen(std::string_view name, Color back) : name_(name), back_(back) {}
 
+void Screen::changed() {
+    ++changes_;
+    if (observer_) {
+        observer_->screen_changed(*this);
+    }
+}
+
 void Screen::show() {
     if (visible_) {
         return;
     }
     visible_ = true;
-    if (observer_) {
-        observer_->screen_changed(*this);
-    }
+    changed();
 }
 
 void Screen::hide() {
@@ -202,9 +210,7 @@ void Screen::hide() {
         return;
     }
     visible_ = false;
-    if (observer_) {
-        observer_->screen_changed(*this);
-    }
+    changed();
 }
 
 void Screen::set_back_color(Color c) {
@@ -212,9 +218,7 @@ void Screen::set_back_color(Color c) {
         return;
     }
     back_ = c;
-    if (observer_) {
-        observer_->screen_changed(*this);
-    }
+    changed();
 }
 
 void Screen::set_focus(TextBox* box) {
@@ -222,9 +226,7 @@ void Screen::set_focus(TextBox* box) {
         return;
     }
     focus_ = box;
-    if (observer_) {
-        observer_->screen_changed(*this);
-    }
+    changed();
 }
 
 }  // namespace qf

@@ -196,13 +196,19 @@ private:
     Align align_;
 };
 
+// A poll re-derives the model from the model: its tick reads no clock and
+// draws no number, so once a tick changes nothing the next ones change nothing
+// either until something else happens, and a driver may skip them.
+enum class TimerRole : std::uint8_t { Plain, Poll };
+
 class Timer {
 public:
-    Timer(Screen& screen, std::string_view name, int interval_ms, bool enabled);
+    Timer(Screen& screen, std::string_view name, int interval_ms, bool enabled, TimerRole role = TimerRole::Plain);
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
     [[nodiscard]] std::string_view name() const { return name_; }
+    [[nodiscard]] bool poll() const { return role_ == TimerRole::Poll; }
     [[nodiscard]] int interval() const { return interval_; }
     // Writing the interval of a running timer restarts its period.
     void set_interval(int ms);
@@ -228,6 +234,7 @@ private:
     std::string_view name_;
     int interval_;
     bool enabled_;
+    TimerRole role_;
     std::uint32_t generation_ = 0;
 };
 
@@ -254,6 +261,10 @@ public:
     void set_observer(ControlObserver* observer) { observer_ = observer; }
     [[nodiscard]] ControlObserver* observer() const { return observer_; }
 
+    // Counts every real change to this screen or its controls: a tick that
+    // leaves it (and the plain variables) as they were changed nothing.
+    [[nodiscard]] std::uint64_t changes() const { return changes_; }
+
     std::function<void(char16_t)> on_key_press;
     std::function<void()> on_got_focus;
     std::function<void()> on_unload;
@@ -263,6 +274,7 @@ private:
     friend class TextBox;
     friend class Timer;
     void set_focus(TextBox* box);
+    void changed();
 
     std::string_view name_;
     bool visible_ = false;
@@ -272,6 +284,7 @@ private:
     std::vector<TextBox*> text_boxes_;
     std::vector<Timer*> timers_;
     ControlObserver* observer_ = nullptr;
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace qf

@@ -358,3 +358,28 @@ void DrawingTests::closing_the_interstitial_ends_the_program() {
     QVERIFY(g.platform.ended);
     QVERIFY(!black.isVisible());
 }
+
+void DrawingTests::poll_stops_after_a_tick_that_changes_nothing_until_the_next_event() {
+    StartedGame g;
+    qf::FrmGame& board = g.game.frmGame;
+    int ticks = 0;
+    // Counts the question number up to 3, then has nothing left to change.
+    board.tmrQList.on_tick = [&] {
+        ++ticks;
+        if (board.lblr.number() < 3) {
+            board.lblr.set_number(board.lblr.number() + 1);
+        }
+    };
+    board.tmrQNumber.on_tick = [] {};
+    board.on_key_press = [](char16_t) {};
+    g.binding.deliver([&] { board.lblr.set_caption("0"); });
+
+    QTRY_COMPARE(board.lblr.number(), std::int64_t{3});
+    QTest::qWait(100);
+    QCOMPARE(ticks, 4);
+
+    press(g.board(), Qt::Key_X, "x");
+    QTRY_COMPARE(ticks, 5);
+    QTest::qWait(100);
+    QCOMPARE(ticks, 5);
+}

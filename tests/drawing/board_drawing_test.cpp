@@ -92,12 +92,12 @@ void DrawingTests::start_shows_only_the_count_question_and_tiles() {
 void DrawingTests::name_plate_grows_right_from_its_left_edge() {
     StartedGame g;
     qf::Label& plate = g.game.frmGame.lblName10;
-    QWidget& w = *g.binding.widget(plate);
-    const QFontMetrics fm(w.font());
     int previous = 0;
     for (const char* name : {"Al", "Rosencrantz", "Rosencrantz and Guildenstern are dead"}) {
         plate.set_caption(name);
         plate.show();
+        const QWidget& w = *g.binding.widget(plate);
+        const QFontMetrics fm(w.font());
         QCOMPARE(w.pos(), QPoint(69, 408));
         // The width of the empty plate stays as room around the text.
         QCOMPARE(w.width(), 7 + fm.horizontalAdvance(QString::fromLatin1(name)));
@@ -274,4 +274,22 @@ void DrawingTests::every_icon_size_and_the_svg_are_the_same_flag() {
     QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
     QCOMPARE(rects, 4);
     QCOMPARE(drawn, flag32);
+}
+
+void DrawingTests::controls_shown_late_still_stack_in_table_order() {
+    StartedGame g;
+    qf::FrmGame& board = g.game.frmGame;
+    // Shown in the reverse of the table's order: the answer box, a choice, then the topic under both.
+    board.txtGAnswer.show();
+    board.lblChoice1.show();
+    board.lblTopic1.show();
+
+    const QImage image = g.grab(board);
+    const QRect box = pixel_rect(board.txtGAnswer.left(), board.txtGAnswer.top(), board.txtGAnswer.width(),
+                                 board.txtGAnswer.height());
+    const QRect topic =
+        pixel_rect(board.lblTopic1.left(), board.lblTopic1.top(), board.lblTopic1.width(), board.lblTopic1.height());
+    // Where topic and choice overlap below the box, the choice lies on top; inside the box, the box does.
+    QCOMPARE(hex(color_at(image, topic.right() - 2, topic.bottom() - 2)), hex(qf::kChoiceYellow));
+    QCOMPARE(hex(color_at(image, topic.right() - 2, box.center().y())), hex(board.txtGAnswer.back_color()));
 }

@@ -17,6 +17,7 @@ private slots:
     void board_colour_written_at_run_time_repaints();
     void icon_is_the_flag_with_its_upright_left_of_centre();
     void every_icon_size_and_the_svg_are_the_same_flag();
+    void controls_shown_late_still_stack_in_table_order();
 
     // hostile_names_drawing_test.cpp: names players paste, on the board and in boxes.
     void hostile_name_is_drawn_on_its_plate_and_moves_nothing_else_data();
@@ -37,6 +38,7 @@ private slots:
     void message_box_is_plain_centred_and_holds_back_ticks_and_keys();
     void ending_from_outside_while_a_box_is_open_stops_the_handler_behind_it();
     void closing_the_interstitial_ends_the_program();
+    void poll_stops_after_a_tick_that_changes_nothing_until_the_next_event();
 
     // accessibility_test.cpp: what a screen reader is told, and the scenes the pictures show.
     void board_and_its_labels_are_told_at_start_and_at_a_question();
