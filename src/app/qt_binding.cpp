@@ -17,8 +17,13 @@ QtBinding::QtBinding(Game& game) : game_(game), icon_(flag_icon()) {
     QApplication::setWindowIcon(icon_);
     add_screen(game.frmGame);
     add_screen(game.frmBlack);
-    // The start-up screen's window is needed for the first frame; the interstitial's waits for its first showing.
-    make_window(screens_[0]);
+    // The start-up screen's window is needed for the first frame; the interstitial's waits for its first showing,
+    // unless the game it mirrors is already under way.
+    for (auto& v : screens_) {
+        if (&v == &screens_[0] || v.screen->visible()) {
+            make_window(v);
+        }
+    }
     FrmGame& b = game.frmGame;
     for (const auto& [label, event, named] : {std::tuple{&b.lblCheckpoint, "state", false},
                                               {&b.lblr, "question", false},
@@ -213,15 +218,6 @@ void QtBinding::set_test_speed(int factor) {
     }
 }
 
-void QtBinding::set_test_speed(int factor) {
-    test_speed_ = std::max(1, factor);
-    for (auto& [timer, view] : timers_) {
-        if (view.timer->isActive()) {
-            view.timer->start(real_interval(*timer));
-        }
-    }
-}
-
 void QtBinding::end_from_outside() {
     if (ended_) {
         return;
@@ -287,6 +283,28 @@ ScreenWindow* QtBinding::window(const Screen& screen) const {
         }
     }
     return nullptr;
+}
+
+LabelWidget* QtBinding::made_widget(Label& label) {
+    ScreenView& v = view(label.screen());
+    if (!v.window) {
+        make_window(v);
+    }
+    if (widget(label) == nullptr) {
+        make_label(label);
+    }
+    return widget(label);
+}
+
+TextBoxWidget* QtBinding::made_widget(TextBox& box) {
+    ScreenView& v = view(box.screen());
+    if (!v.window) {
+        make_window(v);
+    }
+    if (widget(box) == nullptr) {
+        make_text_box(box);
+    }
+    return widget(box);
 }
 
 LabelWidget* QtBinding::widget(const Label& label) const {

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] bool is_screen_window(WId id) const;
     [[nodiscard]] LabelWidget* widget(const Label& label) const;
     [[nodiscard]] TextBoxWidget* widget(const TextBox& box) const;
+    // The control's widget, made now if it has none yet: tests look at controls before they are first shown.
+    [[nodiscard]] LabelWidget* made_widget(Label& label);
+    [[nodiscard]] TextBoxWidget* made_widget(TextBox& box);
 
     // Shared by all windows: a repeat's release and press may reach different widgets.
     [[nodiscard]] KeyRepeats& key_repeats() { return key_repeats_; }

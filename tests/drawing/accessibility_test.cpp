@@ -51,8 +51,13 @@ QStringList shown_label_names(qf::QtBinding& binding, const qf::Screen& screen) 
             ++boxes;
         }
     }
-    if (labels != screen.labels().size() || boxes != screen.text_boxes().size()) {
-        QTest::qFail("the window does not list every label and text box", __FILE__, __LINE__);
+    // A control gets its widget when it is first shown, so every shown one must be listed.
+    const auto shown_count = [](const auto& controls) {
+        return static_cast<std::size_t>(
+            std::count_if(controls.begin(), controls.end(), [](const auto* c) { return c->visible(); }));
+    };
+    if (labels < shown_count(screen.labels()) || boxes < shown_count(screen.text_boxes())) {
+        QTest::qFail("the window does not list every shown label and text box", __FILE__, __LINE__);
         return {};
     }
     return shown;
@@ -86,8 +91,8 @@ void DrawingTests::board_and_its_labels_are_told_at_start_and_at_a_question() {
 
 void DrawingTests::text_boxes_tell_their_purpose_and_what_is_typed() {
     SceneGame g(qf::testing::scene("name-prompts"));
-    const qf::FrmGame& b = g.pump().board();
-    QAccessibleInterface* name = QAccessible::queryAccessibleInterface(g.binding().widget(b.txtInput));
+    qf::FrmGame& b = g.pump().board();
+    QAccessibleInterface* name = QAccessible::queryAccessibleInterface(g.binding().made_widget(b.txtInput));
     QCOMPARE(name->role(), QAccessible::EditableText);
     QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Your name"));
     QCOMPARE(name->text(QAccessible::Value), QStringLiteral("Horatio"));
@@ -95,7 +100,7 @@ void DrawingTests::text_boxes_tell_their_purpose_and_what_is_typed() {
     QVERIFY(name->textInterface() != nullptr);
     QCOMPARE(name->textInterface()->text(0, name->textInterface()->characterCount()), QStringLiteral("Horatio"));
 
-    QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(g.binding().widget(b.txtGAnswer));
+    QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(g.binding().made_widget(b.txtGAnswer));
     QCOMPARE(answer->role(), QAccessible::EditableText);
     QCOMPARE(answer->text(QAccessible::Name), QStringLiteral("The real line"));
     QVERIFY(answer->state().invisible);

@@ -130,7 +130,7 @@ void DrawingTests::text_box_keeps_its_keys_from_the_board() {
     board.txtGAnswer.on_key_down = [&](int key, int) { key_downs.push_back(key); };
 
     board.txtGAnswer.show();
-    QLineEdit* box = g.binding.widget(board.txtGAnswer);
+    QLineEdit* box = g.binding.made_widget(board.txtGAnswer);
     QCOMPARE(g.board().focusWidget(), box);
     QTest::keyClicks(box, "To be");
     QTest::keyClick(box, Qt::Key_Escape);
@@ -184,7 +184,7 @@ void DrawingTests::held_keys_do_not_spill_into_the_name_boxes() {
     StartedGame g;
     Keyboard keys(g.binding, flagged);
     qf::FrmGame& board = g.game.frmGame;
-    QWidget* name_box = g.binding.widget(board.txtInput);
+    QWidget* name_box = g.binding.made_widget(board.txtInput);
     const auto name_box_has_keys = [&] { return g.board().focusWidget() == name_box; };
 
     // Two players; the 2 is still down when the first name box opens.

@@ -96,7 +96,7 @@ void DrawingTests::name_plate_grows_right_from_its_left_edge() {
     for (const char* name : {"Al", "Rosencrantz", "Rosencrantz and Guildenstern are dead"}) {
         plate.set_caption(name);
         plate.show();
-        const QWidget& w = *g.binding.widget(plate);
+        const QWidget& w = *g.binding.made_widget(plate);
         const QFontMetrics fm(w.font());
         QCOMPARE(w.pos(), QPoint(69, 408));
         // The width of the empty plate stays as room around the text.
@@ -121,7 +121,7 @@ void DrawingTests::long_question_is_cut_at_the_bottom_edge() {
         "pretends to be mad, stages a play, spares a praying king and is at last killed by a poisoned foil?");
     board.lblQuestion.show();
 
-    QCOMPARE(g.binding.widget(board.lblQuestion)->geometry(), QRect(120, 120, 401, 49));
+    QCOMPARE(g.binding.made_widget(board.lblQuestion)->geometry(), QRect(120, 120, 401, 49));
     const QImage image = g.grab(board);
     // Lines reach the last rows inside the border; none go past it.
     QVERIFY(dark_pixels(image, QRect(121, 158, 399, 10)) > 0);
@@ -132,10 +132,10 @@ void DrawingTests::wrapped_prompt_is_as_tall_as_its_lines() {
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
     qf::Label& prompt = board.lblAPlayer;
-    const QWidget& w = *g.binding.widget(prompt);
+    prompt.show();
+    const QWidget& w = *g.binding.made_widget(prompt);
     const QFontMetrics fm(w.font());
     const QRect created = pixel_rect(1740, 1320, 6135, 360);
-    prompt.show();
 
     prompt.set_caption("Choose a topic");
     QCOMPARE(w.geometry(), created);
@@ -167,7 +167,7 @@ void DrawingTests::markup_in_a_caption_is_drawn_as_typed() {
     qf::Label& label = g.game.frmGame.lblAPlayer;
     label.set_caption("<b>x</b>");
     label.show();
-    const QWidget& w = *g.binding.widget(label);
+    const QWidget& w = *g.binding.made_widget(label);
     const QImage image = g.grab(g.game.frmGame);
 
     int left = w.geometry().right(), right = w.geometry().left();

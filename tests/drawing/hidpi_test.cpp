@@ -35,17 +35,17 @@ private slots:
         SceneGame g(qf::testing::scene("multiple-choice-question"));
         const QImage image = g.grab();
         QCOMPARE(image.size(), QSize(640 * kScale, 480 * kScale));
-        const qf::FrmGame& b = g.pump().board();
+        qf::FrmGame& b = g.pump().board();
 
         std::vector<QRect> shown;
-        for (const qf::Label* label : b.labels()) {
+        for (qf::Label* label : b.labels()) {
             if (label->visible()) {
-                shown.push_back(g.binding().widget(*label)->geometry());
+                shown.push_back(g.binding().made_widget(*label)->geometry());
             }
         }
         int checked = 0;
-        for (const qf::Label* label : b.labels()) {
-            const QRect r = g.binding().widget(*label)->geometry();
+        for (qf::Label* label : b.labels()) {
+            const QRect r = g.binding().made_widget(*label)->geometry();
             if (!label->visible() || label->back_color() == b.back_color()) {
                 continue;
             }
@@ -88,7 +88,7 @@ private slots:
         StartedGame g;
         const QImage image = g.grab(g.game.frmGame);
         QCOMPARE(image.size(), QSize(640 * kScale, 480 * kScale));
-        const QRect label = g.binding.widget(g.game.frmGame.lblPNumber)->geometry();
+        const QRect label = g.binding.made_widget(g.game.frmGame.lblPNumber)->geometry();
         const QRect area(label.topLeft() * kScale, label.size() * kScale);
 
         // Vertical stems (of H, l, h, d, k...): ink down at least 12 device rows in one column.

@@ -42,15 +42,15 @@ int missing_glyphs(const QString& text, const QFont& font) {
     return missing;
 }
 
-std::map<std::string, QRect> rectangles_of_the_others(const StartedGame& g, const qf::FrmGame& board) {
+std::map<std::string, QRect> rectangles_of_the_others(StartedGame& g, qf::FrmGame& board) {
     std::map<std::string, QRect> rects;
-    for (const qf::Label* label : board.labels()) {
+    for (qf::Label* label : board.labels()) {
         if (label != &board.lblName10 && label != &board.lblAPlayer) {
-            rects[std::string(label->name())] = g.binding.widget(*label)->geometry();
+            rects[std::string(label->name())] = g.binding.made_widget(*label)->geometry();
         }
     }
-    for (const qf::TextBox* box : board.text_boxes()) {
-        rects[std::string(box->name())] = g.binding.widget(*box)->geometry();
+    for (qf::TextBox* box : board.text_boxes()) {
+        rects[std::string(box->name())] = g.binding.made_widget(*box)->geometry();
     }
     return rects;
 }
@@ -77,7 +77,7 @@ void DrawingTests::hostile_name_is_drawn_on_its_plate_and_moves_nothing_else() {
         board.lblAPlayer.show();
     });
     const auto others = rectangles_of_the_others(g, board);
-    const QRect prompt = g.binding.widget(board.lblAPlayer)->geometry();
+    const QRect prompt = g.binding.made_widget(board.lblAPlayer)->geometry();
 
     g.binding.deliver([&] {
         board.lblName10.set_caption(name);
@@ -85,10 +85,10 @@ void DrawingTests::hostile_name_is_drawn_on_its_plate_and_moves_nothing_else() {
     });
 
     QCOMPARE(rectangles_of_the_others(g, board), others);
-    const QWidget& plate = *g.binding.widget(board.lblName10);
+    const QWidget& plate = *g.binding.made_widget(board.lblName10);
     QCOMPARE(plate.pos(), QPoint(69, 408));
     QCOMPARE(plate.height(), 24);
-    const QRect now = g.binding.widget(board.lblAPlayer)->geometry();
+    const QRect now = g.binding.made_widget(board.lblAPlayer)->geometry();
     QCOMPARE(now.topLeft(), prompt.topLeft());
     QCOMPARE(now.width(), prompt.width());
 
@@ -111,7 +111,7 @@ void DrawingTests::hostile_name_is_drawn_on_its_plate_and_moves_nothing_else() {
 void DrawingTests::names_pasted_into_the_name_box_reach_the_plates() {
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
-    QLineEdit& box = *g.binding.widget(board.txtInput);
+    QLineEdit& box = *g.binding.made_widget(board.txtInput);
     g.binding.deliver([&] { board.on_key_press(u'3'); });
     const std::string pasted[] = {std::string(qf::testing::kHundredThousandCharacterName), "<b>Ann\x01\tBob</b>",
                                   "Ann\xED\xA0\x80"};
