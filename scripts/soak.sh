@@ -35,8 +35,8 @@ for pid in "${pids[@]}"; do
 done
 end=$(date +%s.%N)
 
-cat "$logs"/*.log | grep -v '^games ' || true
-awk -v start="$start" -v end="$end" -v build="$build" -v first="$first" '
+cat "$logs"/*.log | grep -av '^games ' || true
+LC_ALL=C awk -v start="$start" -v end="$end" -v build="$build" -v first="$first" '
     BEGIN { wall = end - start }
     /^games / { g += $2; f += $4; ev += $8; vh += $10; if ($12 > longest) longest = $12 }
     END {

@@ -124,6 +124,7 @@ void PlayChecker::before(const Event& event) {
     changes_.clear();
     pending_catch_ = 0;
     expected_ = expected_change(event);
+    black_was_visible_ = pump_.black().visible();
 }
 
 void PlayChecker::after(const Event& event, bool ended) {
@@ -265,6 +266,12 @@ void PlayChecker::check_state(const Event& event) {
         fail(event, b.visible() ? "both screens are shown" : "no screen is shown");
         return;
     }
+    // A screen that came up in this event starts its timers in the focus event that follows.
+    const bool focus_due = pump_.black().visible() && !black_was_visible_;
+    if (!focus_due && !can_go_on()) {
+        fail(event, "nothing can carry the game on: no key it waits for, no timer of its phase running");
+        return;
+    }
     if (b.state_is(state::CTopic1) && question < 15) {
         const std::int16_t slots[] = {b.intSlot1, b.intSlot2, b.intSlot3};
         for (std::size_t k = 0; k < 3; ++k) {
@@ -290,6 +297,40 @@ void PlayChecker::check_state(const Event& event) {
             here = b.intQuestion;
         }
     }
+}
+
+// Something always carries the game on: a key the players can give it, or a
+// running timer of the phase it is in (the polls alone move no phase on).
+bool PlayChecker::can_go_on() const {
+    FrmGame& b = board_;
+    FrmBlack& black = pump_.black();
+    if (black.visible()) {
+        return std::any_of(black.timers().begin(), black.timers().end(), [](const Timer* t) { return t->running(); });
+    }
+    if (b.focus() != nullptr || b.state_is(state::PNumber) || b.state_is(state::CTopic1)) {
+        return true;  // Enter in the box, the count, a topic
+    }
+    if (b.state_is(state::Name)) {
+        for (const Timer* t : {&b.tmrP1Anim, &b.tmrP2Anim, &b.tmrP3Anim, &b.tmrName1, &b.tmrName2, &b.tmrName3}) {
+            if (t->running()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (b.state_is(state::CTopic)) {
+        return b.tmrQList.running();  // the loader offers the next topics
+    }
+    if (b.state_is(state::Question)) {
+        if (b.lblr.number() == 15) {
+            return b.tmrPost.running();
+        }
+        return b.tmrTimer.running() || (b.intQuestion > 1000 && b.tmrGAnswer.running());
+    }
+    if (b.state_is(state::Answer)) {
+        return b.tmrTimer.running();
+    }
+    return false;  // "Intro" and "Topic" hand the keyboard to the interstitial at once
 }
 
 // A gibberish value runs down from its opening value in whole steps and never below zero.

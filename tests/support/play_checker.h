@@ -3,9 +3,9 @@
 // Watches a game on the headless pump and checks, after every event the pump
 // delivers (timer tick, key, key-down, focus), that it is still sound: a state
 // of its own, a question number in range, one screen up, whole numbers on the
-// plates, and every plate change exactly the points at stake at the moment the
-// rules score them; in the final round no caught subject comes back and the
-// round can always end. The soak and the fuzzer share it.
+// plates, every plate change exactly the points at stake at the moment the rules
+// score them, something that can carry the game on; in the final round no
+// caught subject comes back. The soak and the fuzzer share it.
 
 #include <array>
 #include <bitset>
@@ -59,6 +59,7 @@ private:
     std::optional<PlateChange> expected_change(const Event& event);
     std::int64_t multiple_choice_stake(const Event& event);
     void check_state(const Event& event);
+    [[nodiscard]] bool can_go_on() const;
     void check_final_round(const Event& event);
     void check_gibberish_value(const Event& event);
     [[nodiscard]] std::string describe(const Event& event) const;
@@ -74,6 +75,7 @@ private:
     std::vector<PlateChange> changes_;
     std::optional<PlateChange> expected_;
 
+    bool black_was_visible_ = false;
     std::int64_t last_question_ = 0;
     std::array<std::int16_t, 16> played_{};  // item played at each question
     std::int64_t ended_at_ = -1;
