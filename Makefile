@@ -1,9 +1,10 @@
 # Thin wrapper over CMake and Ninja; every target first installs what is missing.
 RELEASE := build/release
 TESTING := build/test
+SANITIZED := build/asan
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
-.PHONY: all deps run build test package screenshots format format-check clean
+.PHONY: all deps run build test test-asan package screenshots format format-check clean
 all: build
 
 deps:
@@ -15,15 +16,27 @@ $(RELEASE)/build.ninja: | deps
 $(TESTING)/build.ninja: | deps
 	cmake -S . -B $(TESTING) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Benchmarks measure the normal build; the sanitizer build only tests.
+$(SANITIZED)/build.ninja: | deps
+	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=Asan -DQUILLFRAY_BENCH=OFF
+
 build: $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) --target quillfray
 
 run: build
 	$(RELEASE)/src/app/quillfray
 
-test: $(TESTING)/build.ninja
+# Every test runs twice: in the normal build, then under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: $(TESTING)/build.ninja $(SANITIZED)/build.ninja
 	cmake --build $(TESTING)
 	ctest --test-dir $(TESTING) --output-on-failure -j2
+	cmake --build $(SANITIZED)
+	ctest --test-dir $(SANITIZED) --output-on-failure -j2
+
+# The sanitizer half alone.
+test-asan: $(SANITIZED)/build.ninja
+	cmake --build $(SANITIZED)
+	ctest --test-dir $(SANITIZED) --output-on-failure -j2
 
 # A Debian package of the release build, in build/release.
 package: $(RELEASE)/build.ninja

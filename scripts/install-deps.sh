@@ -2,6 +2,8 @@
 # Installs the Debian packages needed to build, run and test the game, but only
 # those that are missing, so that a warm machine pays for one dpkg-query call.
 #   --with-format   also install clang-format (only `make format` needs it)
+#   --with-fuzz     also install clang with libFuzzer and its sanitizer runtimes
+#                   (libclang-rt-14-dev) and llvm-symbolizer (only scripts/fuzz.sh needs them)
 set -euo pipefail
 
 packages=(
@@ -16,9 +18,13 @@ packages=(
     desktop-file-utils appstream groff-base  # validating the installed tree
     dpkg-dev file                            # the .deb's library dependencies
 )
-if [[ "${1:-}" == "--with-format" ]]; then
-    packages+=(clang-format)
-fi
+for option in "$@"; do
+    case "$option" in
+        --with-format) packages+=(clang-format) ;;
+        --with-fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
+        *) echo "error: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 # dpkg-query names only the packages it knows; anything it does not list as
 # installed (unknown, removed, half-configured) is missing.

@@ -113,6 +113,26 @@ TEST(FinalRound, ABuzzOnTheTargetsNameCatchesItAndABuzzOnAnyOtherNameCostsFiveHu
     EXPECT_EQ(b.lblB.back_color(), kPlateRest);
 }
 
+// Two players hit the target's name in the same millisecond, before the loader
+// has copied the new target: the first catches it, the second pays.
+TEST(FinalRound, TwoBuzzesAtTheSameMomentOnTheTargetsNameCatchItOnce) {
+    HeadlessPump pump;
+    face_final_round(pump, {"Ann", "Bob"});
+    FrmGame& b = pump.board();
+    const auto target = b.intPickA;
+    pump.script_random({drawing(target, 9)});
+    pump.advance(kTickMs);
+    ASSERT_EQ(b.lblValue.number(), target);
+
+    pump.press(U'q');
+    pump.press(U'p');
+    EXPECT_EQ(b.lblQ.caption(), "500");
+    EXPECT_EQ(b.lblP.caption(), "-500");
+    EXPECT_EQ(b.lblQNumber.caption(), "1") << "one target finished";
+    EXPECT_EQ(pump.beeps(), 1);
+    EXPECT_NE(b.intSubject, target);
+}
+
 TEST(FinalRound, InAOnePlayerGameTheOuterKeysScoreOnTheHiddenPlates) {
     HeadlessPump pump;
     face_final_round(pump, {"Ann"});

@@ -95,7 +95,9 @@ void FrmGame::final_buzz(char16_t key) {
     if (player == 0) {
         return;
     }
-    if (intPickA != 0 && lblValue.number() == intPickA) {
+    // The loader's copy of the target lags a catch by up to a millisecond; a caught subject is
+    // never the target again, so a second buzz on it in that moment is wrong.
+    if (intPickA != 0 && !caught(intPickA) && lblValue.number() == intPickA) {
         mark_caught(intPickA);
         draw_target();
         lblQNumber.set_number(lblQNumber.number() + 1);
