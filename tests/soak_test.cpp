@@ -23,7 +23,7 @@ class HostileFirstName : public ::testing::TestWithParam<HostileName> {};
 
 // The first player enters the hostile name and the mashed game plays to its end.
 TEST_P(HostileFirstName, PlaysAKeyMashedWholeGame) {
-    const std::string name = GetParam().text();
+    const std::string name(GetParam().text);
     const auto seed = static_cast<std::uint32_t>(1000 + name.size());
     const auto outcome = play_soak_game(seed, &name);
     EXPECT_TRUE(outcome.ok) << outcome.report;
