@@ -37,7 +37,7 @@ inline constexpr PlayerStyle kRushers{0, 50, 20, 1};
 namespace phase {
 inline constexpr std::int64_t kCountTiles = 300;         // three tiles, seven 10 ms steps each
 inline constexpr std::int64_t kNamePrompt = 400;         // a prompt slides in: at most 28 steps of 10 ms
-inline constexpr std::int64_t kWelcome = 2'000;          // 76 scroll steps of 10 ms, then 1 s
+inline constexpr std::int64_t kWelcome = 2'000;          // under 80 scroll steps of 10 ms, then 1 s
 inline constexpr std::int64_t kCards = 3'000;            // at most 2.82 s
 inline constexpr std::int64_t kPoll = 10;                // the 1 ms and 5 ms polls that carry a phase on
 inline constexpr std::int64_t kTick = 1'000;             // the question countdown
