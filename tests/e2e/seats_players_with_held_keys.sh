@@ -12,25 +12,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 open_board "$1"
 read -r x y w h < <(window_geometry "$E2E_WINDOW")
+board_origin
 wait_for_focus "$E2E_WINDOW"
-
-# box TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT: a board control's rectangle
-# on the screen, as "X Y W H" in pixels.
-box() { echo "$((x + $(twips_to_px "$1"))) $((y + $(twips_to_px "$2"))) $(twips_to_px "$3") $(twips_to_px "$4")"; }
-
-# wait_for_colour WHAT TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT COLOUR [TIMEOUT_S]:
-# waits until most of the control's rectangle shows COLOUR, its background.
-wait_for_colour() {
-    local deadline=$((SECONDS + ${7:-10})) rect seen
-    read -r -a rect < <(box "$2" "$3" "$4" "$5")
-    while :; do
-        screenshot
-        seen=$(main_colour "${rect[@]}")
-        [[ "$seen" == "$6" ]] && return 0
-        ((SECONDS < deadline)) || fail "$1: the rectangle ${rect[*]} is mostly $seen, expected $6"
-        sleep 0.1
-    done
-}
 
 # hold KEY SECONDS: a key held down long enough for the server to repeat it.
 hold() {
@@ -43,7 +26,7 @@ hold() {
 # along its top row (above the text) in the last screenshot, short of the next plate.
 plate_width() {
     local rect n
-    read -r -a rect < <(box "$1" 6120 3600 15)
+    read -r -a rect < <(board_rect "$1" 6120 3600 15)
     n=$(convert "$E2E_SHOT" -crop "${rect[2]}x1+${rect[0]}+${rect[1]}" +repage -format %c histogram:info:- |
         sed -n 's/^ *\([0-9]*\):.*#C0C0FF.*/\1/Ip')
     echo "${n:-0}"
@@ -53,7 +36,7 @@ plate_width() {
 # its left edge to the rightmost dark pixel (the text cursor counts).
 ink_width() {
     local rect
-    read -r -a rect < <(box "${name_box[@]}")
+    read -r -a rect < <(board_rect "${name_box[@]}")
     # Inside the box's frame, everything lighter than mid-grey is paper.
     convert "$E2E_SHOT" -crop "$((rect[2] - 4))x$((rect[3] - 4))+$((rect[0] + 2))+$((rect[1] + 2))" +repage \
         -threshold 50% -trim -format '%[fx:page.x + w]' info:

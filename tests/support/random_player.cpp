@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/banks.h"
+#include "core/utf8.h"
 #include "support/hostile_names.h"
 
 namespace qf::testing {
@@ -23,21 +24,10 @@ constexpr std::size_t kRecentActions = 40;
 // Longer names are pasted: typing them key by key costs time for nothing.
 constexpr std::size_t kLongestTypedName = 64;
 
-// One code point; malformed bytes come through as themselves, as the pump takes them.
 std::u32string decode(std::string_view text) {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        if (i + extra >= text.size()) {
-            extra = 0;
-        }
-        char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (std::size_t k = 1; k <= extra; ++k) {
-            ch = (ch << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        out += ch;
-        i += extra + 1;
+        out += next_code_point(text, i);
     }
     return out;
 }
@@ -45,21 +35,7 @@ std::u32string decode(std::string_view text) {
 std::string encode(const std::u32string& text) {
     std::string out;
     for (char32_t ch : text) {
-        if (ch < 0x80) {
-            out += static_cast<char>(ch);
-        } else if (ch < 0x800) {
-            out += static_cast<char>(0xC0 | (ch >> 6));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
-        } else if (ch < 0x10000) {
-            out += static_cast<char>(0xE0 | (ch >> 12));
-            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (ch >> 18));
-            out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
-        }
+        append_utf8(out, ch);
     }
     return out;
 }
