@@ -19,7 +19,7 @@ scripts/install-deps.sh --with-fuzz
 if [[ ! -f "$build/build.ninja" ]]; then
     CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFRAY_FUZZ=ON >/dev/null
 fi
-cmake --build "$build" --target event_stream_fuzzer >/dev/null
+cmake --build "$build" --target event_stream_fuzzer >"$build/build.log" 2>&1 || { tail -30 "$build/build.log"; exit 1; }
 
 fuzzer=$PWD/$build/tests/fuzz/event_stream_fuzzer
 corpus=$PWD/$build/corpus

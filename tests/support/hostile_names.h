@@ -4,6 +4,8 @@
 // Bytes, not characters: invalid UTF-8 is pasted as such, and the Qt side turns
 // it into U+FFFD replacement characters.
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace qf::testing {
@@ -13,20 +15,24 @@ struct HostileName {
     std::string_view text;
 };
 
-// Whole string literals, so the long names cost the compiler nothing to evaluate.
-#define QF_TIMES_10(s) s s s s s s s s s s
-#define QF_TIMES_100(s) QF_TIMES_10(QF_TIMES_10(s))
-#define QF_TIMES_10000(s) QF_TIMES_100(QF_TIMES_100(s))
+// Built at compile time: a literal this long is past what compilers must accept.
+template <std::size_t Times, std::size_t N>
+constexpr std::array<char, (N - 1) * Times> repeated(const char (&piece)[N]) {
+    std::array<char, (N - 1) * Times> out{};
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        out[k] = piece[k % (N - 1)];
+    }
+    return out;
+}
 
-inline constexpr std::string_view kThousandCharacterName = QF_TIMES_100("To be, or ");
-inline constexpr std::string_view kHundredThousandCharacterName = QF_TIMES_10000("HamletDane");
+inline constexpr auto kThousandCharacters = repeated<100>("To be, or ");
+inline constexpr auto kHundredThousandCharacters = repeated<10'000>("HamletDane");
+inline constexpr std::string_view kThousandCharacterName{kThousandCharacters.data(), kThousandCharacters.size()};
+inline constexpr std::string_view kHundredThousandCharacterName{kHundredThousandCharacters.data(),
+                                                                kHundredThousandCharacters.size()};
 
 static_assert(kThousandCharacterName.size() == 1'000);
 static_assert(kHundredThousandCharacterName.size() == 100'000);
-
-#undef QF_TIMES_10000
-#undef QF_TIMES_100
-#undef QF_TIMES_10
 
 using namespace std::string_view_literals;
 
