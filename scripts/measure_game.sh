@@ -43,12 +43,7 @@ hz=$(getconf CLK_TCK)
 # cpu_share JIFFIES SECONDS: per cent of one core.
 cpu_share() { awk -v j="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * j / hz / s }'; }
 
-xdotool key 2
-for name in Ann Bob; do
-    wait_for_colour "name box shown for $name" 3960 3000 1695 495 "#FFFFFF" 10
-    xdotool type --delay 20 "$name"
-    xdotool key Return
-done
+seat_two_players 20
 next_trace show '^frmBlack$' 15
 welcome_start=$E2E_TRACE_MS
 next_trace state '^CTopic$' 15

@@ -219,6 +219,18 @@ wait_for_colour() {
     done
 }
 
+# seat_two_players [TYPING_DELAY_MS]: presses 2 and types Ann and Bob into the
+# name boxes as each comes up, with Enter.
+seat_two_players() {
+    xdotool key 2
+    local name
+    for name in Ann Bob; do
+        wait_for_colour "name box shown for $name" 3960 3000 1695 495 "#FFFFFF" 10
+        xdotool type --delay "${1:-30}" "$name"
+        xdotool key Return
+    done
+}
+
 # has_text WHAT TWIPS_LEFT TWIPS_TOP TWIPS_WIDTH TWIPS_HEIGHT [MIN_COLOURS]: in the
 # last screenshot the control shows more than its background (and a text cursor).
 has_text() {

@@ -63,12 +63,7 @@ wait_for_typed_text() {
 open_board "$1"
 board_origin
 wait_for_focus "$E2E_WINDOW"
-xdotool key 2
-for name in Ann Bob; do
-    wait_for_colour "name box shown for $name" 3960 3000 1695 495 "#FFFFFF" 10
-    xdotool type --delay 30 "$name"
-    xdotool key Return
-done
+seat_two_players
 
 for n in 1 2; do
     choose_topic "$n" 3

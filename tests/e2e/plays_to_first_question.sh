@@ -11,12 +11,7 @@ open_board "$1"
 board_origin
 wait_for_focus "$E2E_WINDOW"
 
-xdotool key 2
-for name in Ann Bob; do
-    wait_for_colour "name box shown for $name" 3960 3000 1695 495 "#FFFFFF" 10
-    xdotool type --delay 30 "$name"
-    xdotool key Return
-done
+seat_two_players
 
 # The welcome scrolls on the interstitial (same place), then the topics stand.
 wait_for_colour "first topic" 4080 2640 2655 615 "#800000" 15
