@@ -26,7 +26,6 @@ constexpr std::int64_t kStepMs = 10;
 constexpr std::int64_t kStuckMs = 60LL * 60 * 1000;
 constexpr double kBuzzChance = 0.75;
 constexpr int kFinalRoundBuzzes = 5;
-constexpr int kFinalQuestion = 15;
 constexpr char16_t kBuzzKeys[] = {u'q', u'b', u'p'};
 
 double cpu_seconds() {
@@ -77,9 +76,9 @@ public:
                 pump_.press(static_cast<char32_t>(u'1' + between(0, 2)));
             } else if (b.state_is(qf::state::Question)) {
                 played = true;
-                if (question == kFinalQuestion) {
+                if (question == qf::kFinalQuestion) {
                     play_final_round();
-                } else if (b.intQuestion <= 1000) {
+                } else if (!qf::is_gibberish_id(b.intQuestion)) {
                     play_choice();
                 }
             } else {

@@ -71,7 +71,7 @@ Cost play_game(std::uint32_t seed, bool park) {
         if (b.visible() && b.state_is(qf::state::CTopic1)) {
             pump.advance(players.think(1500, 6000));
             pump.press(players.one_of(U"123"));
-        } else if (b.visible() && b.state_is(qf::state::Question) && b.lblr.number() == 15) {
+        } else if (b.visible() && b.state_is(qf::state::Question) && b.lblr.number() == qf::kFinalQuestion) {
             // The final round: a buzz now and then, mostly on the right name.
             pump.advance(players.think(300, 1500));
             if (b.intPickA != 0 && b.lblValue.number() == b.intPickA && players.chance(70)) {

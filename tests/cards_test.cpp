@@ -162,7 +162,7 @@ TEST_F(Cards, QuestionEightHasARedRoundTwoCardAndTheBoardTurnsWhenItIsPutUp) {
 TEST_F(Cards, AGibberishItemGetsItsOwnCardAndTheLabelReadsQuestionAgainAfter) {
     welcome();
     reach_question(3);
-    ASSERT_GT(b.intSlot3, 1000);
+    ASSERT_TRUE(is_gibberish_id(b.intSlot3));
     const auto* item = content::find_gibberish(b.intSlot3);
     EXPECT_EQ(b.lblTopic3.caption(), item->topic);
     pump.press(U'3');

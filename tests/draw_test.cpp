@@ -250,11 +250,11 @@ TEST_F(OneGame, DrawsAgainWhileADrawHitsAnIdTheGameHasAlreadyDrawn) {
         play(U'3');
     }
     choose(pump, U'3');
-    const int first = b.intPickQ[3] - 1000;
+    const int first = b.intPickQ[kGibberishQuestionOfRound1] - kGibberishIdBase;
     const int other = first % 6 + 1;
     pump.script_random({drawing(1, 2), drawing(first, 6), drawing(first, 6), drawing(other, 6)});
     close_question(pump);
-    EXPECT_EQ(b.intPickQ[10], 1000 + other);
+    EXPECT_EQ(b.intPickQ[kGibberishQuestionOfRound2], kGibberishIdBase + other);
     EXPECT_EQ(pump.scripted_left(), 0u);
     pump.advance(5);
 

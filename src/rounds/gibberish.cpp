@@ -66,7 +66,7 @@ void FrmGame::gibberish_tick() {
 }
 
 void FrmGame::txtGAnswer_KeyDown(int key, int /*shift*/) {
-    if (key == kKeyEnter && intQuestion > 1000) {
+    if (key == kKeyEnter && is_gibberish_id(intQuestion)) {
         tmrTimer.stop();
         // Exact: case, punctuation and spaces count, and nothing is trimmed.
         const std::string& typed = txtGAnswer.text();
@@ -98,7 +98,7 @@ void FrmGame::tmrGAnswer_Timer() {
         lblClue2.hide();
         lblClue3.hide();
     };
-    if (intQuestion > 1000) {
+    if (is_gibberish_id(intQuestion)) {
         if (intPlayer == 0) {
             // The reveal is over. The run-down stops here so that the next question's countdown
             // starts on its own beat when the board comes back.

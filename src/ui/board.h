@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/questions.h"
 #include "core/states.h"
 #include "ui/controls.h"
 
 namespace qf {
 
 struct Game;
-
-// Questions from this one on are round 2, worth twice their value.
-inline constexpr int kFirstQuestionOfRound2 = 8;
 
 inline constexpr Color kRound1Color = 0xFFC080;
 inline constexpr Color kRound2Color = 0x8080FF;
@@ -39,7 +37,7 @@ struct BoardVariables {
     std::int16_t intQuestion = 0;
     std::string strTopic;
     std::int16_t intPickA = 0, intPickB = 0;
-    std::int16_t intPickQ[15] = {};  // intPickQ1 to intPickQ14 at [1] to [14]
+    std::int16_t intPickQ[kFinalQuestion] = {};  // intPickQ1 to intPickQ14 at [1] to [14]
     std::int16_t intCategory = 0;
     std::int16_t intSubject = 0;
     std::int16_t intQuestionCount = 0, intGibberishCount = 0, intCategoryCount = 0;

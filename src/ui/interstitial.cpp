@@ -1,6 +1,7 @@
 #include "ui/interstitial.h"
 
 #include "core/game.h"
+#include "core/questions.h"
 
 namespace qf {
 
@@ -53,13 +54,13 @@ void FrmBlack::Form_GotFocus() {
     lblWelcome.hide();
 
     const auto n = board.lblr.number();
-    if (n <= 7) {
+    if (n < kFirstQuestionOfRound2) {
         lblQNumber.set_fore_color(kGreen);
     }
-    if (n > 7) {
+    if (n >= kFirstQuestionOfRound2) {
         lblQNumber.set_fore_color(kRed);
     }
-    if (n == 15) {
+    if (n == kFinalQuestion) {
         lblQNumber.set_fore_color(kMagenta);
     }
 
@@ -74,20 +75,20 @@ void FrmBlack::Form_GotFocus() {
         return;
     }
     lblQNumber.set_caption(board.lblr.caption());
-    if (n == 1) {
+    if (n == kFirstQuestion) {
         intPhase = 0;
         lblQuestion.set_caption("Round");
         lblQuestion.set_top(-700);
         lblQNumber.set_left(9800);
     }
-    if (n == 8) {
+    if (n == kFirstQuestionOfRound2) {
         intPhase = 0;
         lblQuestion.set_caption("Round");
         lblQNumber.set_caption("2");
         lblQuestion.set_top(-700);
         lblQNumber.set_left(9800);
     }
-    if (n == 15) {
+    if (n == kFinalQuestion) {
         intPhase = 0;
     }
     lblQuestion.show();
@@ -159,7 +160,7 @@ void FrmBlack::tmrWait_Timer() {
         hand_back();
     }
     const auto n = board.lblr.number();
-    if (n == 1 || n == 8) {
+    if (n == kFirstQuestion || n == kFirstQuestionOfRound2) {
         if (intPhase == 1) {
             hand_back();
             board.tmrTimer.start();
@@ -173,7 +174,7 @@ void FrmBlack::tmrWait_Timer() {
             intPhase = 1;
             board.set_state(state::Question);
         }
-    } else if (n == 15) {
+    } else if (n == kFinalQuestion) {
         lblQNumber.hide();
         lblQuestion.set_caption("HAMLET ATTACK!");
         tmrGibberish.set_interval(1500);

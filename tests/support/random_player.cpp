@@ -138,7 +138,7 @@ void RandomPlayer::key(char32_t ch) {
     FrmGame& b = board_;
     // A buzz on a gibberish question with its answer box hidden opens the box.
     const bool buzzable = pump_.active_screen() == &b && b.focus() == nullptr && b.state_is(state::Question) &&
-                          b.lblr.number() < 15 && b.intQuestion > 1000 && !b.txtGAnswer.visible();
+                          b.lblr.number() < kFinalQuestion && is_gibberish_id(b.intQuestion) && !b.txtGAnswer.visible();
     if (buzzable && (ch == U'q' || ch == U'b' || ch == U'p')) {
         if (buzz_question_ != b.lblr.number()) {
             buzz_question_ = b.lblr.number();
@@ -197,11 +197,11 @@ bool RandomPlayer::make_awaited_move() {
         move = U'1' + below(3);
     } else if (b.state_is(state::Answer)) {
         move = U'1' + below(4);
-    } else if (b.state_is(state::Question) && b.lblr.number() == 15) {
+    } else if (b.state_is(state::Question) && b.lblr.number() == kFinalQuestion) {
         if (b.intPickA != 0 && b.lblValue.number() == b.intPickA) {
             move = kBuzzKeys[below(3)];
         }
-    } else if (b.state_is(state::Question) && !(b.intQuestion > 1000 && b.txtGAnswer.visible())) {
+    } else if (b.state_is(state::Question) && !(is_gibberish_id(b.intQuestion) && b.txtGAnswer.visible())) {
         move = live_buzz_key();
     }
     if (move == 0) {
