@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
 
 namespace {
 

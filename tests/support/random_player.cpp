@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "content/banks.h"
-#include "core/utf8.h"
+#include "headless/utf8.h"
 #include "support/hostile_names.h"
 
 namespace qf::testing {

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
 
 namespace qf::testing {
 
