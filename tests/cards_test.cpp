@@ -3,7 +3,7 @@
 #include <set>
 
 #include "content/banks.h"
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/banks.h"
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/banks.h"
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {

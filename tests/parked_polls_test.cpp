@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <set>
 
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
