@@ -1,6 +1,7 @@
 #include <array>
 
 #include "core/game.h"
+#include "rounds/messages.h"
 
 namespace qf {
 
@@ -16,7 +17,6 @@ constexpr RunDown kRound1{100, {4000, 3000, 2000}};
 constexpr RunDown kRound2{200, {8000, 6000, 4000}};
 
 constexpr std::string_view kTooBad = "Too bad!";
-constexpr std::string_view kTooLate = "You shouldn't have buzzed in!";
 
 constexpr int kRightShownMs = 5000;
 constexpr int kWrongShownMs = 1000;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "rounds/messages.h"
 
 namespace qf {
 
@@ -16,7 +17,6 @@ constexpr std::array<std::string_view, 4> kCorrectWas{
 
 constexpr std::string_view kCorrect = "CORRECT!";
 constexpr std::string_view kWrong = "WRONG";
-constexpr std::string_view kTooLate = "You shouldn't have buzzed in!";
 
 constexpr int kAnswerSeconds = 6;
 constexpr int kTypingSeconds = 25;

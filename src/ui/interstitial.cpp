@@ -19,17 +19,15 @@ constexpr LabelInit card_label(std::string_view name, int left, int top, int wid
     return l;
 }
 
-constexpr std::string_view kTimes = "Times New Roman";
-
 }  // namespace
 
 FrmBlack::FrmBlack(Game& game)
     : Screen("frmBlack", 0x000000),
-      lblWelcome(*this, card_label("lblWelcome", 555, 3240, 8505, 645, kCyan, Font{kTimes, 27.75, true, true},
+      lblWelcome(*this, card_label("lblWelcome", 555, 3240, 8505, 645, kCyan, Font{kFaceTimes, 27.75, true, true},
                                    "Welcome to Quillfray")),
-      lblQuestion(*this,
-                  card_label("lblQuestion", 3495, 2400, 2625, 825, kWhite, Font{kTimes, 36, false, true}, "Question")),
-      lblQNumber(*this, card_label("lblQNumber", 4560, 3360, 495, 1095, kGreen, Font{kTimes, 48, true}, "0")),
+      lblQuestion(*this, card_label("lblQuestion", 3495, 2400, 2625, 825, kWhite, Font{kFaceTimes, 36, false, true},
+                                    "Question")),
+      lblQNumber(*this, card_label("lblQNumber", 4560, 3360, 495, 1095, kGreen, Font{kFaceTimes, 48, true}, "0")),
       tmrIntro(*this, "tmrIntro", 10, false),
       tmrQuestion(*this, "tmrQuestion", 10, false),
       tmrQNumber(*this, "tmrQNumber", 10, false),
