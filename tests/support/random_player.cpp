@@ -228,6 +228,10 @@ void RandomPlayer::act() {
         waiting_on_ = std::move(waiting_on);
         waiting_since_ = pump_.now();
     }
+    if (!style_.mashes) {
+        play_along(focus);
+        return;
+    }
     if (pump_.now() - waiting_since_ >= style_.patience_ms && make_awaited_move()) {
         return;
     }
@@ -295,6 +299,39 @@ void RandomPlayer::act() {
         note("key " + shown(ch));
         key(ch);
     }
+}
+
+void RandomPlayer::play_along(const TextBox* focus) {
+    FrmGame& b = board_;
+    if (focus == &b.txtInput) {
+        if (named_box_ != focus) {
+            named_box_ = focus;
+            const std::string name = names_entered_ == 0 && first_name_ != nullptr
+                                         ? *first_name_
+                                         : std::string(kPlainNames[below(kPlainNames.size())]);
+            ++names_entered_;
+            note("types the name '" + name + "'");
+            keys(name);
+        } else {
+            note("Enter on the name");
+            key(U'\r');
+        }
+        return;
+    }
+    named_box_ = nullptr;
+    if (below(15) == 0) {
+        const char32_t ch = U"x 0Q9"[below(5)];
+        note("key " + shown(ch));
+        key(ch);
+        return;
+    }
+    if (focus == &b.txtGAnswer && below(10) < 4) {
+        note("types a wrong line and Enter");
+        keys(std::string_view("Something is rotten"));
+        key(U'\r');
+        return;
+    }
+    make_awaited_move();
 }
 
 void RandomPlayer::note(std::string what) {
