@@ -1,93 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "support/table.h"
+#include "support/visible_trace.h"
 
 namespace qf {
 namespace {
-
-// Everything a player could notice, each with its virtual time: every write
-// to a label, text box or screen as it leaves the control, timers switched,
-// message boxes and beeps.
-class Trace final : private ControlObserver {
-public:
-    explicit Trace(HeadlessPump& pump) : pump_(pump) {
-        pump.watch(this);
-        pump.on_message = [this](const Message& m) { add("box " + m.title + ": " + m.text); };
-        pump.on_beep = [this] { add("beep"); };
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    void add(std::string what) { lines.push_back(std::to_string(pump_.now()) + " " + what); }
-
-    void label_changed(Label& l) override {
-        char geometry[96];
-        std::snprintf(geometry, sizeof geometry, " %s %d,%d %dx%d %06X/%06X", l.visible() ? "shown" : "hidden",
-                      l.left(), l.top(), l.width(), l.height(), l.back_color(), l.fore_color());
-        add(std::string(l.name()) + " '" + l.caption() + "'" + geometry);
-    }
-    void text_box_changed(TextBox& t) override {
-        add(std::string(t.name()) + " '" + t.text() + "'" + (t.visible() ? " shown" : " hidden") +
-            (t.enabled() ? " enabled " : " disabled ") + std::to_string(t.back_color()));
-    }
-    void timer_changed(Timer& t) override {
-        add(std::string(t.name()) + (t.enabled() ? " on " : " off ") + std::to_string(t.interval()) + " #" +
-            std::to_string(t.generation()));
-    }
-    void screen_changed(Screen& s) override {
-        add(std::string(s.name()) + (s.visible() ? " shown " : " hidden ") + std::to_string(s.back_color()) +
-            " focus " + (s.focus() != nullptr ? std::string(s.focus()->name()) : "screen"));
-    }
-
-    HeadlessPump& pump_;
-};
-
-// Players who press what the moment calls for (and now and then a key that
-// means nothing), type names and answers right or wrong, wait for stretches of
-// every length, down to a single millisecond, and take their time over boxes.
-class RandomPlayers {
-public:
-    explicit RandomPlayers(std::uint32_t seed) : rng_(seed) {}
-
-    std::int64_t box_delay() { return pick(3) == 0 ? 0 : below(2500); }
-
-    void step(HeadlessPump& pump) {
-        const FrmGame& b = pump.board();
-        if (pick(3) == 0) {
-            const std::int64_t waits[] = {1, 4, 5, 10, below(10), below(100), below(1000), below(4000)};
-            pump.advance(waits[pick(8)]);
-            return;
-        }
-        if (pick(15) == 0) {
-            pump.press(U"x 0Q9"[pick(5)]);
-            return;
-        }
-        if (b.txtInput.has_focus()) {
-            const char* names[] = {"", "Ann", "名 <i>", "Bob"};
-            pump.type(names[pick(4)]);
-            pump.enter();
-        } else if (b.txtGAnswer.has_focus()) {
-            pump.type(pick(2) == 0 ? b.strChoice1 : "To be or what");
-            pump.enter();
-        } else if (b.state_is(state::PNumber) || b.state_is(state::CTopic1) || b.state_is(state::Answer)) {
-            pump.press(U"12341"[pick(5)]);
-        } else {
-            pump.press(U"qbp"[pick(3)]);
-        }
-    }
-
-private:
-    std::uint32_t pick(std::uint32_t n) { return static_cast<std::uint32_t>(rng_() % n); }
-    std::int64_t below(std::uint32_t n) { return 1 + pick(n); }
-
-    std::mt19937 rng_;
-};
 
 struct Play {
     std::vector<std::string> trace;
@@ -98,8 +18,8 @@ struct Play {
 Play play(std::uint32_t seed, bool park) {
     HeadlessPump pump(seed);
     pump.set_park_polls(park);
-    Trace trace(pump);
-    RandomPlayers players(seed);
+    testing::Trace trace(pump);
+    testing::RandomPlayers players(seed);
     pump.box_open_for = [&players](const Message&) { return players.box_delay(); };
     pump.start();
     for (int step = 0; step < 4000 && !pump.ended(); ++step) {
@@ -115,16 +35,8 @@ TEST(ParkedPolls, SkippingTheQuietPollTicksChangesNothingAPlayerCouldSee) {
         const Play parked = play(seed, true);
         games_ended += every_tick.ended ? 1 : 0;
         EXPECT_LT(parked.ticks * 20, every_tick.ticks) << "seed " << seed << ": the polls hardly parked";
-        const auto& a = every_tick.trace;
-        const auto& b = parked.trace;
-        std::size_t i = 0;
-        while (i < a.size() && i < b.size() && a[i] == b[i]) {
-            ++i;
-        }
-        ASSERT_TRUE(i == a.size() && i == b.size()) << "seed " << seed << ", line " << i << " of " << a.size()
-                                                    << "\n  every tick: " << (i < a.size() ? a[i] : "(end)")
-                                                    << "\n  parked:     " << (i < b.size() ? b[i] : "(end)")
-                                                    << "\n  before:     " << (i > 0 ? a[i - 1] : "(start)");
+        ASSERT_EQ(testing::first_difference(every_tick.trace, parked.trace, "every tick", "parked"), "")
+            << "seed " << seed;
     }
     // The players must get through whole games, final round and all, for this to mean much.
     EXPECT_GE(games_ended, 20);

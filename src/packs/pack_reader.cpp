@@ -216,7 +216,7 @@ private:
     }
 
     // The tables of a [[key]] list, null where an item is no table; each checked for unknown keys, and the
-    // count reported when it is not `count`.
+    // count reported when it is not `count`. The callers read the first `count`: the rest are surplus as a whole.
     std::vector<const toml::table*> tables(const toml::table& parent, std::string_view key, std::string_view owner,
                                            std::size_t count, std::string_view of, Keys known) {
         const std::string expected = std::to_string(count) + " [[" + std::string(key) + "]] tables";
@@ -251,14 +251,13 @@ private:
     void read_multiple_choice(const toml::table& root) {
         const auto items =
             tables(root, "multiple_choice", "the pack", kMultipleChoiceCount, "questions", kMultipleChoiceKeys);
-        for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t i = 0; i < std::min(items.size(), kMultipleChoiceCount); ++i) {
             if (items[i] == nullptr) {
                 continue;
             }
             const toml::table& t = *items[i];
             const std::string owner = "multiple-choice question " + std::to_string(i + 1);
-            content::MultipleChoiceItem extra{};
-            auto& item = i < kMultipleChoiceCount ? pack_.multiple_choice[i] : extra;
+            auto& item = pack_.multiple_choice[i];
             item.id = static_cast<std::int16_t>(i + 1);
             item.topic = text(t, "topic", owner).value_or("");
             item.question = text(t, "question", owner).value_or("");
@@ -273,14 +272,13 @@ private:
 
     void read_gibberish(const toml::table& root) {
         const auto items = tables(root, "gibberish", "the pack", kGibberishCount, "questions", kGibberishKeys);
-        for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t i = 0; i < std::min(items.size(), kGibberishCount); ++i) {
             if (items[i] == nullptr) {
                 continue;
             }
             const toml::table& t = *items[i];
             const std::string owner = "gibberish question " + std::to_string(i + 1);
-            content::GibberishItem extra{};
-            auto& item = i < kGibberishCount ? pack_.gibberish[i] : extra;
+            auto& item = pack_.gibberish[i];
             item.id = static_cast<std::int16_t>(kGibberishIdBase + i + 1);
             item.topic = text(t, "topic", owner).value_or("");
             item.sentence = text(t, "sentence", owner).value_or("");
@@ -308,14 +306,13 @@ private:
         const auto categories = tables(*final_round, "categories", "the final round", kCategoryCount, "categories",
                                        kCategoryKeys);
         std::vector<std::pair<std::string_view, std::string>> titles;
-        for (std::size_t i = 0; i < categories.size(); ++i) {
+        for (std::size_t i = 0; i < std::min(categories.size(), kCategoryCount); ++i) {
             if (categories[i] == nullptr) {
                 continue;
             }
             const toml::table& t = *categories[i];
             const std::string owner = "final-round category " + std::to_string(i + 1);
-            content::Category extra{};
-            auto& category = i < kCategoryCount ? pack_.categories[i] : extra;
+            auto& category = pack_.categories[i];
             category.number = static_cast<std::int16_t>(i + 1);
             category.title = text(t, "title", owner).value_or("");
             if (!category.title.empty()) {
@@ -416,12 +413,56 @@ private:
     std::vector<std::pair<const toml::table*, std::string_view>> misspelt_;
 };
 
-std::string syntax_problem(std::string_view description) {
-    std::string what(description);
-    if (what.find("utf-8") != std::string::npos || what.find("UTF-8") != std::string::npos) {
-        return "the text here is not UTF-8 (" + what + "); expected the file saved as UTF-8";
+// The length of the well-formed UTF-8 sequence at i, or 0 when the bytes there are not UTF-8.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    const unsigned lead = at(i);
+    const auto follows = [&](std::size_t k, unsigned lowest = 0x80, unsigned highest = 0xBF) {
+        return at(i + k) >= lowest && at(i + k) <= highest;
+    };
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
+    // The second byte's range rules out overlong forms and surrogates (E0, ED) and code points past U+10FFFF.
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const bool second = lead == 0xE0 ? follows(1, 0xA0) : lead == 0xED ? follows(1, 0x80, 0x9F) : follows(1);
+        return second && follows(2) ? 3 : 0;
     }
-    return "not valid TOML: " + what;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const bool second = lead == 0xF0 ? follows(1, 0x90) : lead == 0xF4 ? follows(1, 0x80, 0x8F) : follows(1);
+        return second && follows(2) && follows(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The first byte that is not UTF-8 on each line, at its column counted in characters as the parser counts.
+std::vector<Problem> utf8_problems(std::string_view text) {
+    std::vector<Problem> problems;
+    std::uint32_t line = 1;
+    std::uint32_t column = 1;
+    bool line_told = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = utf8_length(text, i);
+        if (length == 0) {
+            if (!line_told) {
+                char byte[8];
+                std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[i]));
+                problems.push_back({line, column, "byte " + std::string(byte) +
+                                                      " is not UTF-8; expected the file saved as UTF-8 text"});
+                line_told = true;
+            }
+            ++i;
+            ++column;
+        } else if (text[i] == '\n') {
+            ++i;
+            ++line;
+            column = 1;
+            line_told = false;
+        } else {
+            i += length;
+            ++column;
+        }
+    }
+    return problems;
 }
 
 bool by_place(const Problem& a, const Problem& b) {
@@ -437,12 +478,17 @@ ReadResult read_pack(std::string_view toml_text) {
                                               std::to_string(kMaxPackBytes) + " bytes"});
         return result;
     }
+    // The parser stops at the first such byte, and places some of them a line early.
+    result.problems = utf8_problems(toml_text);
+    if (!result.problems.empty()) {
+        return result;
+    }
     toml::parse_result parsed = toml::parse(toml_text);
     if (!parsed) {
         const auto& error = parsed.error();
         result.problems.push_back({std::max<std::uint32_t>(error.source().begin.line, 1),
                                    std::max<std::uint32_t>(error.source().begin.column, 1),
-                                   syntax_problem(error.description())});
+                                   "not valid TOML: " + std::string(error.description())});
         return result;
     }
     auto pack = std::make_unique<Pack>();
