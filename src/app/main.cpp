@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
 
     // Hook for scripts/measure_game.sh and the real-program tests: a timestamped line per state,
-    // question number, score, screen shown or hidden and message box.
+    // question number, score, topic offered, question asked, screen shown or hidden and message box.
     QElapsedTimer clock;
     clock.start();
     if (qEnvironmentVariableIsSet("QUILLFRAY_TRACE")) {

@@ -29,7 +29,11 @@ QtBinding::QtBinding(Game& game) : game_(game), icon_(flag_icon()) {
                                               {&b.lblr, "question", false},
                                               {&b.lblQ, "score", true},
                                               {&b.lblB, "score", true},
-                                              {&b.lblP, "score", true}}) {
+                                              {&b.lblP, "score", true},
+                                              {&b.lblTopic1, "topic", true},
+                                              {&b.lblTopic2, "topic", true},
+                                              {&b.lblTopic3, "topic", true},
+                                              {&b.lblQuestion, "asked", false}}) {
         traced_labels_.emplace(label, TracedLabel{event, named, label->caption()});
     }
 }

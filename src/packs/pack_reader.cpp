@@ -30,9 +30,9 @@ constexpr std::array<std::string_view, 2> kFinalRoundKeys{"card", "categories"};
 constexpr std::array<std::string_view, 2> kCategoryKeys{"title", "subjects"};
 constexpr std::array<std::string_view, 2> kSubjectKeys{"name", "description"};
 
-// A text of the file inside a message; control characters escaped, as a terminal would act on them.
-std::string quoted(std::string_view s) {
-    std::string out = "'";
+// Text of the file inside a message: control characters escaped, as a terminal would act on them.
+std::string escaped(std::string_view s) {
+    std::string out;
     for (const char c : s) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {
@@ -43,8 +43,10 @@ std::string quoted(std::string_view s) {
             out += c;
         }
     }
-    return out + "'";
+    return out;
 }
+
+std::string quoted(std::string_view s) { return "'" + escaped(s) + "'"; }
 
 std::string kind_of(const toml::node& node) {
     switch (node.type()) {
@@ -67,6 +69,11 @@ bool has_control_character(std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;
     });
+}
+
+// "1 question", "35 questions".
+std::string counted(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
@@ -185,7 +192,7 @@ private:
         }
         bool good = list->size() == out.size();
         if (!good) {
-            report(*node, quoted(key) + " holds " + std::to_string(list->size()) + " texts; expected exactly " + count);
+            report(*node, quoted(key) + " holds " + counted(list->size(), "text", "texts") + "; expected exactly " + count);
         }
         for (std::size_t i = 0; i < list->size(); ++i) {
             const auto t = checked_text(*list->get(i), quoted(key) + " text " + std::to_string(i + 1));
@@ -218,20 +225,21 @@ private:
     // The tables of a [[key]] list, null where an item is no table; each checked for unknown keys, and the
     // count reported when it is not `count`. The callers read the first `count`: the rest are surplus as a whole.
     std::vector<const toml::table*> tables(const toml::table& parent, std::string_view key, std::string_view owner,
-                                           std::size_t count, std::string_view of, Keys known) {
-        const std::string expected = std::to_string(count) + " [[" + std::string(key) + "]] tables";
+                                           std::size_t count, std::string_view one, std::string_view many,
+                                           std::string_view expected,
+                                           Keys known) {
         const toml::node* node = field(parent, key, owner, expected);
         if (node == nullptr) {
             return {};
         }
         const toml::array* list = node->as_array();
         if (list == nullptr) {
-            report(*node, quoted(key) + " is " + kind_of(*node) + "; expected " + expected);
+            report(*node, quoted(key) + " is " + kind_of(*node) + "; expected " + std::string(expected));
             return {};
         }
         if (list->size() != count) {
-            report(*node, quoted(key) + " holds " + std::to_string(list->size()) + " " + std::string(of) +
-                              "; expected exactly " + std::to_string(count));
+            report(*node, quoted(key) + " holds " + counted(list->size(), one, many) + "; expected exactly " +
+                              std::to_string(count));
         }
         std::vector<const toml::table*> result;
         for (std::size_t i = 0; i < list->size(); ++i) {
@@ -250,7 +258,8 @@ private:
 
     void read_multiple_choice(const toml::table& root) {
         const auto items =
-            tables(root, "multiple_choice", "the pack", kMultipleChoiceCount, "questions", kMultipleChoiceKeys);
+            tables(root, "multiple_choice", "the pack", kMultipleChoiceCount, "question", "questions",
+                                  "36 [[multiple_choice]] tables", kMultipleChoiceKeys);
         for (std::size_t i = 0; i < std::min(items.size(), kMultipleChoiceCount); ++i) {
             if (items[i] == nullptr) {
                 continue;
@@ -271,7 +280,8 @@ private:
     }
 
     void read_gibberish(const toml::table& root) {
-        const auto items = tables(root, "gibberish", "the pack", kGibberishCount, "questions", kGibberishKeys);
+        const auto items = tables(root, "gibberish", "the pack", kGibberishCount, "question", "questions",
+                                  "6 [[gibberish]] tables", kGibberishKeys);
         for (std::size_t i = 0; i < std::min(items.size(), kGibberishCount); ++i) {
             if (items[i] == nullptr) {
                 continue;
@@ -303,8 +313,8 @@ private:
         }
         check_keys(*final_round, kFinalRoundKeys);
         pack_.final_round_card = text(*final_round, "card", "the final round").value_or("");
-        const auto categories = tables(*final_round, "categories", "the final round", kCategoryCount, "categories",
-                                       kCategoryKeys);
+        const auto categories = tables(*final_round, "categories", "the final round", kCategoryCount, "category", "categories",
+                                       "3 [[final_round.categories]] tables", kCategoryKeys);
         std::vector<std::pair<std::string_view, std::string>> titles;
         for (std::size_t i = 0; i < std::min(categories.size(), kCategoryCount); ++i) {
             if (categories[i] == nullptr) {
@@ -331,7 +341,9 @@ private:
     }
 
     void read_subjects(const toml::table& t, const std::string& owner, content::Category& category) {
-        const auto subjects = tables(t, "subjects", owner, kSubjectCount, "subjects", kSubjectKeys);
+        const auto subjects = tables(t, "subjects", owner, kSubjectCount, "subject", "subjects",
+                                     "a list of 9 subjects, each { name = \"...\", description = \"...\" }",
+                                     kSubjectKeys);
         std::array<std::string_view, kSubjectCount> names{};
         std::array<std::string_view, kSubjectCount> descriptions{};
         bool complete = subjects.size() == kSubjectCount;
@@ -488,7 +500,7 @@ ReadResult read_pack(std::string_view toml_text) {
         const auto& error = parsed.error();
         result.problems.push_back({std::max<std::uint32_t>(error.source().begin.line, 1),
                                    std::max<std::uint32_t>(error.source().begin.column, 1),
-                                   "not valid TOML: " + std::string(error.description())});
+                                   "not valid TOML: " + escaped(error.description())});
         return result;
     }
     auto pack = std::make_unique<Pack>();
