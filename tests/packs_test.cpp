@@ -234,6 +234,9 @@ const std::vector<BadPack> kBadPacks = {
       "pack.toml:9:11: byte 0xC3 is not UTF-8; expected the file saved as UTF-8 text"}},
     {"a syntax error", line(9, "correct = "), 
      {"pack.toml:9:11: not valid TOML: Error while parsing key-value pair: expected value, saw '\\n'"}},
+    {"an accented letter where a blank may stand", line(9, "correct = 1 \xC3\xA9"),
+     {"pack.toml:9:13: not valid TOML: Error while parsing key-value pair: expected a comment or whitespace, saw "
+      "'\xC3\xA9'"}},
     {"a key given twice", line(10, "value = 500\nvalue = 600"), 
      {"pack.toml:11:9: not valid TOML: Error while parsing key-value pair: cannot redefine existing integer 'value'"}},
     {"a later format", lines({{3, "version = 2"}, {8, "choices = 4"}}), 

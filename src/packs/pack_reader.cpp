@@ -1,5 +1,3 @@
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,6 +11,7 @@
 
 #include "packs/nearest_key.h"
 #include "packs/pack.h"
+#include "packs/toml.h"
 
 namespace qf::packs {
 
