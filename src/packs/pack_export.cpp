@@ -54,8 +54,9 @@ constexpr std::string_view kMultipleChoiceHelp = R"(
 # Before each question the board offers three topics; the players pick one.
 #   topic     the title in the topic list; no two questions (gibberish ones
 #             included) share a topic. About 50 letters fit on two lines.
-#   question  the question; about 90 letters fit on two lines.
-#   choices   four different answers, shown beside 1) to 4); about 50 letters fit.
+#   question  the question; about 100 letters fit on two lines.
+#   choices   four different answers, shown beside 1) to 4); about 50 letters
+#             fit on two lines.
 #   correct   the number of the right choice, 1 to 4.
 #   value     the points in round 1: a whole number from 1 to 4999 (round 2
 #             doubles it, and "For" has room for four digits).
@@ -65,11 +66,14 @@ constexpr std::string_view kGibberishHelp = R"(
 # Gibberish questions: exactly 6, each a [[gibberish]] table. Two of them are
 # drawn in a game, for questions 3 and 10.
 #   topic     the title in the topic list, as above.
-#   sentence  the nonsense sentence that sounds like the line.
+#   sentence  the nonsense sentence that sounds like the line, shown where a
+#             question stands (about 100 letters).
 #   accepted  four typed lines that count as right, compared exactly (letter
 #             case, spaces and punctuation count). A line may repeat.
-#   reveal    the line shown in the answer box when the question ends.
-#   clues     three clues, shown one after another as the value runs down.
+#   reveal    the line shown in the answer box when the question ends (about
+#             60 letters).
+#   clues     three clues, shown one after another as the value runs down
+#             (about 80 letters each).
 #   value     the points at the start: a multiple of 100 from 100 to 5000. It
 #             runs down 100 a second (round 2: twice the value, 200 a second).
 )";
@@ -77,13 +81,15 @@ constexpr std::string_view kGibberishHelp = R"(
 constexpr std::string_view kFinalRoundHelp = R"(
 # The final round: its card, and exactly 3 categories offered as its topics.
 #   card         the text of the card that announces the final round; about
-#                14 capital letters fit the screen.
+#                15 capital letters fit the screen, as many as HAMLET ATTACK!
 # Each [[final_round.categories]] table:
 #   title        the category's title in the topic list; the three differ.
 #   subjects     exactly 9 pairs of a name and a description. A description
 #                stands in the middle of the board while the names flash up;
 #                a buzz on the name of the same pair scores. In a category the
-#                nine names differ, and so do the nine descriptions.
+#                nine names differ, and so do the nine descriptions. About 20
+#                capitals of a description fit; a longer one runs off the
+#                board's right edge, as some of Hamlet's do.
 )";
 
 }  // namespace
