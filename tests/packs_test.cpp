@@ -47,16 +47,23 @@ public:
     Serving& operator=(const Serving&) = delete;
 };
 
-std::vector<std::string> play(std::uint32_t seed) {
+// Players who only ever choose topics: every question runs out, every clue and answer is shown.
+std::vector<std::string> play_without_buzzing(std::uint32_t seed) {
     HeadlessPump pump(seed);
     testing::Trace trace(pump);
-    testing::RandomPlayers players(seed);
-    pump.box_open_for = [&players](const Message&) { return players.box_delay(); };
-    pump.start();
-    for (int step = 0; step < 4000 && !pump.ended(); ++step) {
-        players.step(pump);
+    testing::welcome_two_players(pump);
+    for (int step = 0; step < 20000 && !pump.ended(); ++step) {
+        if (pump.board().state_is(state::CTopic1) && pump.board().visible()) {
+            pump.press(static_cast<char32_t>(U'1' + (seed + static_cast<std::uint32_t>(step)) % 3));
+        }
+        pump.advance(250);
     }
     return trace.lines;
+}
+
+bool reaches_final_round(const std::vector<std::string>& trace) {
+    return std::ranges::any_of(
+        trace, [](const std::string& line) { return line.find("'HAMLET ATTACK!'") != std::string::npos; });
 }
 
 TEST(QuestionPacks, TheExportedBuiltInBanksReadBackAsTheSameTables) {
@@ -100,17 +107,24 @@ TEST(QuestionPacks, TheExportedPackPlaysTheSameSeededGamesAsTheBuiltInBanksLette
     ASSERT_TRUE(read.pack);
     int whole_games = 0;
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
-        const auto built_in = play(seed);
+        const auto built_in = testing::play_traced(seed).trace;
         std::vector<std::string> from_pack;
         {
             const Serving serving(*read.pack);
-            from_pack = play(seed);
+            from_pack = testing::play_traced(seed).trace;
         }
         ASSERT_EQ(testing::first_difference(built_in, from_pack, "built-in", "pack"), "") << "seed " << seed;
+        const auto waiting = play_without_buzzing(seed);
+        std::vector<std::string> waiting_on_pack;
+        {
+            const Serving serving(*read.pack);
+            waiting_on_pack = play_without_buzzing(seed);
+        }
+        ASSERT_EQ(testing::first_difference(waiting, waiting_on_pack, "built-in", "pack"), "")
+            << "seed " << seed << ", nobody buzzing";
         // The final round's card and its end must be part of what is compared.
-        whole_games += std::ranges::count_if(built_in, [](const std::string& line) {
-                           return line.find("'HAMLET ATTACK!'") != std::string::npos;
-                       }) > 0;
+        whole_games += reaches_final_round(built_in) ? 1 : 0;
+        EXPECT_TRUE(reaches_final_round(waiting)) << "seed " << seed;
     }
     EXPECT_GE(whole_games, 6);
 }

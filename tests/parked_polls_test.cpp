@@ -9,30 +9,11 @@
 namespace qf {
 namespace {
 
-struct Play {
-    std::vector<std::string> trace;
-    bool ended = false;
-    std::uint64_t ticks = 0;
-};
-
-Play play(std::uint32_t seed, bool park) {
-    HeadlessPump pump(seed);
-    pump.set_park_polls(park);
-    testing::Trace trace(pump);
-    testing::RandomPlayers players(seed);
-    pump.box_open_for = [&players](const Message&) { return players.box_delay(); };
-    pump.start();
-    for (int step = 0; step < 4000 && !pump.ended(); ++step) {
-        players.step(pump);
-    }
-    return {std::move(trace.lines), pump.ended(), pump.ticks_fired()};
-}
-
 TEST(ParkedPolls, SkippingTheQuietPollTicksChangesNothingAPlayerCouldSee) {
     int games_ended = 0;
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
-        const Play every_tick = play(seed, false);
-        const Play parked = play(seed, true);
+        const testing::TracedGame every_tick = testing::play_traced(seed, false);
+        const testing::TracedGame parked = testing::play_traced(seed, true);
         games_ended += every_tick.ended ? 1 : 0;
         EXPECT_LT(parked.ticks * 20, every_tick.ticks) << "seed " << seed << ": the polls hardly parked";
         ASSERT_EQ(testing::first_difference(every_tick.trace, parked.trace, "every tick", "parked"), "")

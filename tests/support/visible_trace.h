@@ -92,6 +92,26 @@ private:
     std::mt19937 rng_;
 };
 
+struct TracedGame {
+    std::vector<std::string> trace;
+    bool ended = false;
+    std::uint64_t ticks = 0;
+};
+
+// A game of RandomPlayers from the seed, up to 4000 of their moves.
+inline TracedGame play_traced(std::uint32_t seed, bool park_polls = true) {
+    HeadlessPump pump(seed);
+    pump.set_park_polls(park_polls);
+    Trace trace(pump);
+    RandomPlayers players(seed);
+    pump.box_open_for = [&players](const Message&) { return players.box_delay(); };
+    pump.start();
+    for (int step = 0; step < 4000 && !pump.ended(); ++step) {
+        players.step(pump);
+    }
+    return {std::move(trace.lines), pump.ended(), pump.ticks_fired()};
+}
+
 // Empty when the traces are the same; otherwise the first line where they part, with the one before it.
 inline std::string first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b,
                                     const std::string& a_name, const std::string& b_name) {
