@@ -2,6 +2,8 @@
 // window: the median of many runs, and the same without the file (parse and check alone).
 //   pack_reading [RUNS]   (default 500)
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "content/served_banks.h"
 #include "packs/pack.h"
@@ -40,7 +40,8 @@ double median_ms(int runs, Read read) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     const std::string text = qf::packs::export_pack(qf::content::built_in_banks(), "Hamlet");
-    const auto path = std::filesystem::temp_directory_path() / ("quillfray-hamlet-" + std::to_string(getpid()) + ".toml");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("quillfray-hamlet-" + std::to_string(getpid()) + ".toml");
     {
         std::ofstream out(path, std::ios::binary);
         out << text;

@@ -46,9 +46,7 @@ struct Pack {
     // Every text the tables above point into; a deque never moves what it holds.
     std::deque<std::string> texts;
 
-    [[nodiscard]] content::BankSet banks() const {
-        return {multiple_choice, gibberish, categories, final_round_card};
-    }
+    [[nodiscard]] content::BankSet banks() const { return {multiple_choice, gibberish, categories, final_round_card}; }
 };
 
 struct Problem {

@@ -98,12 +98,12 @@ public:
 
     void read(const toml::table& root) {
         check_keys(root, kRootKeys);
-        if (const auto* version = root.get("version"); version != nullptr && version->is_integer() &&
-                                                       version->as_integer()->get() != kFormatVersion) {
+        if (const auto* version = root.get("version");
+            version != nullptr && version->is_integer() && version->as_integer()->get() != kFormatVersion) {
             // A later format may mean anything by its keys: say only what tells the two apart.
             problems.clear();
-            report(*version, quoted("version") + " is " + std::to_string(version->as_integer()->get()) +
-                                 "; expected " + std::string(kVersionRange.expected));
+            report(*version, quoted("version") + " is " + std::to_string(version->as_integer()->get()) + "; expected " +
+                                 std::string(kVersionRange.expected));
             return;
         }
         whole(root, "version", "the pack", kVersionRange);
@@ -117,8 +117,8 @@ public:
     }
 
     void report(const toml::source_position& at, std::string what) {
-        problems.push_back({std::max<std::uint32_t>(at.line, 1), std::max<std::uint32_t>(at.column, 1),
-                            std::move(what)});
+        problems.push_back(
+            {std::max<std::uint32_t>(at.line, 1), std::max<std::uint32_t>(at.column, 1), std::move(what)});
     }
     void report(const toml::node& at, std::string what) { report(at.source().begin, std::move(what)); }
 
@@ -191,7 +191,8 @@ private:
         }
         bool good = list->size() == out.size();
         if (!good) {
-            report(*node, quoted(key) + " holds " + counted(list->size(), "text", "texts") + "; expected exactly " + count);
+            report(*node,
+                   quoted(key) + " holds " + counted(list->size(), "text", "texts") + "; expected exactly " + count);
         }
         for (std::size_t i = 0; i < list->size(); ++i) {
             const auto t = checked_text(*list->get(i), quoted(key) + " text " + std::to_string(i + 1));
@@ -225,8 +226,7 @@ private:
     // count reported when it is not `count`. The callers read the first `count`: the rest are surplus as a whole.
     std::vector<const toml::table*> tables(const toml::table& parent, std::string_view key, std::string_view owner,
                                            std::size_t count, std::string_view one, std::string_view many,
-                                           std::string_view expected,
-                                           Keys known) {
+                                           std::string_view expected, Keys known) {
         const toml::node* node = field(parent, key, owner, expected);
         if (node == nullptr) {
             return {};
@@ -245,8 +245,8 @@ private:
             const toml::node& item = *list->get(i);
             const toml::table* table = item.as_table();
             if (table == nullptr) {
-                report(item, quoted(key) + " item " + std::to_string(i + 1) + " is " + kind_of(item) +
-                                 "; expected a table");
+                report(item,
+                       quoted(key) + " item " + std::to_string(i + 1) + " is " + kind_of(item) + "; expected a table");
             } else {
                 check_keys(*table, known);
             }
@@ -256,8 +256,7 @@ private:
     }
 
     void read_multiple_choice(const toml::table& root) {
-        const auto items =
-            tables(root, "multiple_choice", "the pack", kMultipleChoiceCount, "question", "questions",
+        const auto items = tables(root, "multiple_choice", "the pack", kMultipleChoiceCount, "question", "questions",
                                   "36 [[multiple_choice]] tables", kMultipleChoiceKeys);
         for (std::size_t i = 0; i < std::min(items.size(), kMultipleChoiceCount); ++i) {
             if (items[i] == nullptr) {
@@ -312,8 +311,8 @@ private:
         }
         check_keys(*final_round, kFinalRoundKeys);
         pack_.final_round_card = text(*final_round, "card", "the final round").value_or("");
-        const auto categories = tables(*final_round, "categories", "the final round", kCategoryCount, "category", "categories",
-                                       "3 [[final_round.categories]] tables", kCategoryKeys);
+        const auto categories = tables(*final_round, "categories", "the final round", kCategoryCount, "category",
+                                       "categories", "3 [[final_round.categories]] tables", kCategoryKeys);
         std::vector<std::pair<std::string_view, std::string>> titles;
         for (std::size_t i = 0; i < std::min(categories.size(), kCategoryCount); ++i) {
             if (categories[i] == nullptr) {
@@ -340,9 +339,9 @@ private:
     }
 
     void read_subjects(const toml::table& t, const std::string& owner, content::Category& category) {
-        const auto subjects = tables(t, "subjects", owner, kSubjectCount, "subject", "subjects",
-                                     "a list of 9 subjects, each { name = \"...\", description = \"...\" }",
-                                     kSubjectKeys);
+        const auto subjects =
+            tables(t, "subjects", owner, kSubjectCount, "subject", "subjects",
+                   "a list of 9 subjects, each { name = \"...\", description = \"...\" }", kSubjectKeys);
         std::array<std::string_view, kSubjectCount> names{};
         std::array<std::string_view, kSubjectCount> descriptions{};
         bool complete = subjects.size() == kSubjectCount;
@@ -383,8 +382,7 @@ private:
     }
 
     void check_distinct_subjects(const std::vector<const toml::table*>& subjects, std::string_view key,
-                                 const std::array<std::string_view, kSubjectCount>& values,
-                                 std::string_view expected) {
+                                 const std::array<std::string_view, kSubjectCount>& values, std::string_view expected) {
         for (std::size_t i = 1; i < kSubjectCount; ++i) {
             for (std::size_t j = 0; j < i; ++j) {
                 if (values[i] == values[j]) {
@@ -457,8 +455,9 @@ std::vector<Problem> utf8_problems(std::string_view text) {
             if (!line_told) {
                 char byte[8];
                 std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[i]));
-                problems.push_back({line, column, "byte " + std::string(byte) +
-                                                      " is not UTF-8; expected the file saved as UTF-8 text"});
+                problems.push_back(
+                    {line, column,
+                     "byte " + std::string(byte) + " is not UTF-8; expected the file saved as UTF-8 text"});
                 line_told = true;
             }
             ++i;
@@ -476,17 +475,16 @@ std::vector<Problem> utf8_problems(std::string_view text) {
     return problems;
 }
 
-bool by_place(const Problem& a, const Problem& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
-}
+bool by_place(const Problem& a, const Problem& b) { return a.line != b.line ? a.line < b.line : a.column < b.column; }
 
 }  // namespace
 
 ReadResult read_pack(std::string_view toml_text) {
     ReadResult result;
     if (toml_text.size() > kMaxPackBytes) {
-        result.problems.push_back({1, 1, "the file is larger than 1 MiB; expected a question pack of at most " +
-                                              std::to_string(kMaxPackBytes) + " bytes"});
+        result.problems.push_back({1, 1,
+                                   "the file is larger than 1 MiB; expected a question pack of at most " +
+                                       std::to_string(kMaxPackBytes) + " bytes"});
         return result;
     }
     // The parser stops at the first such byte, and places some of them a line early.

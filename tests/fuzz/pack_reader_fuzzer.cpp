@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const packs::Problem* before = nullptr;
     for (const auto& problem : read.problems) {
         if (problem.line < 1 || problem.column < 1 || problem.what.empty()) broken("a problem has a place");
-        if (before != nullptr && (problem.line < before->line ||
-                                  (problem.line == before->line && problem.column < before->column))) {
+        if (before != nullptr &&
+            (problem.line < before->line || (problem.line == before->line && problem.column < before->column))) {
             broken("problems come in the order of the file");
         }
         for (const char c : packs::describe(problem, "pack.toml")) {
