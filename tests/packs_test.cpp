@@ -252,6 +252,12 @@ const std::vector<BadPack> kBadPacks = {
     {"an empty accepted line",
      line(260, R"(accepted = ["Line 1", "", "Line 1.", "Line 1"])"),
      {"pack.toml:260:23: 'accepted' text 2 is empty; expected some text"}},
+    {"a line separator in a clue",
+     line(262,
+          "clues = [\"Clue 1a\", \"Clue\xE2\x80\xA8"
+          "1b\", \"Clue 1c\"]"),
+     {"pack.toml:262:21: 'clues' text 2 holds a line break, tab or other control character; expected text on one "
+      "line"}},
     {"a line break in a question",
      line(7, R"(question = "Two\nlines")"),
      {"pack.toml:7:12: 'question' holds a line break, tab or other control character; expected text on one line"}},

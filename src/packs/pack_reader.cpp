@@ -17,7 +17,6 @@ namespace qf::packs {
 
 namespace {
 
-using namespace std::string_literals;
 using Keys = std::span<const std::string_view>;
 
 constexpr std::int16_t kGibberishIdBase = 1000;
@@ -35,9 +34,9 @@ std::string escaped(std::string_view s) {
     for (const char c : s) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
-            out += escaped;
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04X", byte);
+            out += code;
         } else {
             out += c;
         }
@@ -62,12 +61,20 @@ std::string kind_of(const toml::node& node) {
     }
 }
 
-// Line breaks, tabs and the like: the board's labels and the answer box hold one line.
+// Line breaks, tabs and the like (C0 and C1 controls, U+2028 and U+2029): the board's labels and the
+// answer box hold one line. The text is well-formed UTF-8 by now.
 bool has_control_character(std::string_view text) {
-    return std::ranges::any_of(text, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = [&](std::size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+        };
+        if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) ||
+            (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // "1 question", "35 questions".
