@@ -2,23 +2,26 @@
 RELEASE := build/release
 TESTING := build/test
 SANITIZED := build/asan
+# make install PREFIX=...; make check SOAK_GAMES=...
+PREFIX ?= /usr/local
+SOAK_GAMES ?= 2000
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
-.PHONY: all deps run build test test-asan package screenshots format format-check clean
+.PHONY: all deps run build test check test-asan install package screenshots format format-check clean
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
 $(RELEASE)/build.ninja: | deps
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFRAY_WERROR=ON
 
 $(TESTING)/build.ninja: | deps
-	cmake -S . -B $(TESTING) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(TESTING) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFRAY_WERROR=ON
 
 # Benchmarks measure the normal build; the sanitizer build only tests.
 $(SANITIZED)/build.ninja: | deps
-	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=Asan -DQUILLFRAY_BENCH=OFF
+	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=Asan -DQUILLFRAY_BENCH=OFF -DQUILLFRAY_WERROR=ON
 
 build: $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) --target quillfray
@@ -26,17 +29,26 @@ build: $(RELEASE)/build.ninja
 run: build
 	$(RELEASE)/src/app/quillfray
 
-# Every test runs twice: in the normal build, then under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: $(TESTING)/build.ninja $(SANITIZED)/build.ninja
+# The fast tier: every test of the normal build, the whole game on sped-up timers.
+test: $(TESTING)/build.ninja
 	cmake --build $(TESTING)
-	ctest --test-dir $(TESTING) --output-on-failure -j2
-	cmake --build $(SANITIZED)
-	ctest --test-dir $(SANITIZED) --output-on-failure -j2
+	ctest --test-dir $(TESTING) --output-on-failure -j2 -LE real_speed
 
-# The sanitizer half alone.
+# The thorough tier: the fast one, then every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the whole game on the real timers, and a soak of key-mashed games.
+check: test test-asan
+	ctest --test-dir $(TESTING) --output-on-failure -L real_speed
+	scripts/soak.sh $(SOAK_GAMES)
+
+# The sanitizer build's tests alone.
 test-asan: $(SANITIZED)/build.ninja
 	cmake --build $(SANITIZED)
-	ctest --test-dir $(SANITIZED) --output-on-failure -j2
+	ctest --test-dir $(SANITIZED) --output-on-failure -j2 -LE real_speed
+
+# Installs the game, its menu entry, icons and manual page under PREFIX.
+install: $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) --target quillfray desktop_data
+	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 # A Debian package of the release build, in build/release.
 package: $(RELEASE)/build.ninja

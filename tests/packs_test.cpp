@@ -13,7 +13,7 @@
 #include "content/bank_tables.h"
 #include "content/served_banks.h"
 #include "packs/pack.h"
-#include "support/table.h"
+#include "support/scenario.h"
 #include "support/visible_trace.h"
 
 namespace qf {

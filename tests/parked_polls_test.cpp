@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/table.h"
+#include "support/scenario.h"
 #include "support/visible_trace.h"
 
 namespace qf {

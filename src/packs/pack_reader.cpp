@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "core/questions.h"
 #include "packs/nearest_key.h"
 #include "packs/pack.h"
 #include "packs/toml.h"
@@ -18,8 +19,6 @@ namespace qf::packs {
 namespace {
 
 using Keys = std::span<const std::string_view>;
-
-constexpr std::int16_t kGibberishIdBase = 1000;
 
 constexpr std::array<std::string_view, 5> kRootKeys{"name", "version", "multiple_choice", "gibberish", "final_round"};
 constexpr std::array<std::string_view, 5> kMultipleChoiceKeys{"topic", "question", "choices", "correct", "value"};

@@ -12,10 +12,13 @@
 #     plate, a key held down a second buzzes once; the round runs out by itself;
 #   - "Game Over!", then the result naming the winner by the traced scores, and
 #     closing it ends the program with status 0.
+# With QUILLFRAY_TEST_SPEED=N every timer of the game runs N times faster and the
+# timed checks scale with it; unset, the game runs on its real timers.
 # Usage: plays_a_whole_game.sh PATH_TO_QUILLFRAY
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+speed=${QUILLFRAY_TEST_SPEED:-1}
 declare -A plate_of=([q]=lblQ [b]=lblB [p]=lblP)
 declare -A number_word=([1]=one [2]=two [3]=three [4]=four)
 # The change the last scored_on made to its plate.
@@ -76,8 +79,9 @@ xdotool key q
 xdotool type --delay 20 "To be or not to be, that is the answer"
 wait_for_typed_text
 xdotool key Return
-# A second after Enter the wrong answer is charged; had the box not had the
-# keys, nothing would happen before the typing time ran out, 25 s on.
+# A second after Enter the wrong answer is charged (at real speed: had the box
+# not had the keys, nothing would happen before the typing time ran out, 25 s
+# on; sped up, the typed text seen in the box shows it had them).
 scored_on lblQ 5
 ((delta < 0 && delta >= -5000)) || fail "a wrong gibberish answer moved Ann's plate by $delta"
 xdotool key p
@@ -95,8 +99,8 @@ screenshot
 read -r -a answer_box < <(board_rect 480 2640 8655 420)
 [[ "$(main_colour "${answer_box[@]}")" == "#FFFFFF" ]] || fail "Enter during the reveal changed the answer box"
 next_trace state '^CTopic$' 15
-((E2E_TRACE_MS - revealed >= 5000)) ||
-    fail "the reveal ended $((E2E_TRACE_MS - revealed)) ms after \"Too bad!\" was closed, not about 7 s"
+((E2E_TRACE_MS - revealed >= 5000 / speed)) ||
+    fail "the reveal ended $((E2E_TRACE_MS - revealed)) ms after \"Too bad!\" was closed, not about $((7000 / speed)) ms"
 
 for n in 4 5 6 7 8 9 10 11 12 13 14; do
     # At question 10 the fresh topic is gibberish again; a carried-over one is not.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/questions.h"
 #include "packs/pack.h"
 
 namespace {
@@ -48,7 +49,7 @@ void check_pack(const packs::Pack& pack) {
     }
     for (std::size_t i = 0; i < banks.gibberish.size(); ++i) {
         const auto& item = banks.gibberish[i];
-        if (item.id != static_cast<std::int16_t>(1001 + i)) broken("gibberish ids run from 1001");
+        if (item.id != static_cast<std::int16_t>(kGibberishIdBase + 1 + i)) broken("gibberish ids run from 1001");
         if (item.value <= 0 || item.value > packs::kHighestGibberishValue || item.value % packs::kGibberishStep != 0) {
             broken("a gibberish value runs down to 0 exactly");
         }
