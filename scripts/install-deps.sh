@@ -8,6 +8,7 @@ set -euo pipefail
 
 packages=(
     make cmake g++ ninja-build pkg-config
+    libtomlplusplus-dev  # question packs: TOML, compiled in from its headers
     qt6-base-dev libgl-dev libx11-dev libxcb1-dev
     libgtest-dev libgmock-dev
     fonts-liberation fonts-comic-neue

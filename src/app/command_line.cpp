@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace qf {
 
@@ -39,6 +40,14 @@ CommandLine read_command_line(int argc, char** argv) {
                                                   "on a projector, or 1.5)."),
                                    QStringLiteral("FACTOR"), QStringLiteral("1"));
     parser.addOption(scale);
+    const QCommandLineOption export_pack(QStringLiteral("export-pack"),
+                                         QStringLiteral("Print the built-in questions as a question pack: a TOML file "
+                                                        "to change into your own."));
+    parser.addOption(export_pack);
+    const QCommandLineOption pack(QStringLiteral("pack"),
+                                  QStringLiteral("Play with the questions of the pack FILE (see --export-pack)."),
+                                  QStringLiteral("FILE"));
+    parser.addOption(pack);
     // Taken by the toolkit itself when the application is made.
     QCommandLineOption platform(QStringLiteral("platform"), QString(), QStringLiteral("NAME"));
     platform.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -73,6 +82,27 @@ CommandLine read_command_line(int argc, char** argv) {
     result.scale = factor.toDouble(&number);
     if (!number || !std::isfinite(result.scale) || result.scale < kMinScale || result.scale > kMaxScale) {
         return refuse(QStringLiteral("--scale takes a number from 1 to 4, such as 2 or 1.5, not '%1'.").arg(factor));
+    }
+    if (parser.isSet(export_pack)) {
+        const std::string text = packs::export_pack(content::built_in_banks(), "Hamlet");
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        result.exit_status = 0;
+        return result;
+    }
+    if (parser.isSet(pack)) {
+        const std::string file = parser.value(pack).toLocal8Bit().toStdString();
+        packs::ReadResult read = packs::read_pack_file(file);
+        if (!read.pack) {
+            // A pack's mistakes are the writer's to fix, one line each; the usage would only bury them.
+            for (const auto& problem : read.problems) {
+                const std::string line = packs::describe(problem, file) + "\n";
+                std::fwrite(line.data(), 1, line.size(), stderr);
+            }
+            result.exit_status = kUsageError;
+            return result;
+        }
+        result.pack = std::move(read.pack);
     }
     return result;
 }

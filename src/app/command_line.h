@@ -1,8 +1,11 @@
 #pragma once
 
-// The game's options, read before any window exists: --help, --version and --scale.
+// The game's options, read before any window exists: --help, --version, --scale, --export-pack and --pack.
 
+#include <memory>
 #include <optional>
+
+#include "packs/pack.h"
 
 namespace qf {
 
@@ -12,11 +15,15 @@ inline constexpr double kMaxScale = 4.0;
 
 struct CommandLine {
     double scale = 1.0;
-    // Set when the program is to end at once with this status: help or version shown (0), a bad option (2).
+    // The questions of --pack FILE, checked; null for the built-in ones.
+    std::shared_ptr<const packs::Pack> pack;
+    // Set when the program is to end at once with this status: help, version or pack shown (0), a bad option
+    // or pack (2).
     std::optional<int> exit_status;
 };
 
-// Prints help and version to standard output, an error line and the usage to standard error.
+// Prints help, version and the exported pack to standard output; an error line and the usage, or every
+// problem of a bad pack, to standard error.
 [[nodiscard]] CommandLine read_command_line(int argc, char** argv);
 
 // Draws every window this many times larger, text and all at the larger size; call before the application exists.

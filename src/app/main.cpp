@@ -12,6 +12,7 @@
 #include "app/qt_platform.h"
 #include "app/qt_style.h"
 #include "app/qt_trace.h"
+#include "content/served_banks.h"
 #include "core/game.h"
 
 namespace {
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     if (!display_available(argc, argv)) {
         std::fputs(qf::kNoDisplayMessage, stderr);
         return 1;
+    }
+    if (options.pack) {
+        qf::content::serve_banks(options.pack->banks());
     }
     qf::apply_scale(options.scale);
     std::optional<qf::DisplayGuard> display_guard(std::in_place);

@@ -11,7 +11,11 @@ QtTrace::QtTrace(const FrmGame& board) {
                                               {&board.lblr, "question", false},
                                               {&board.lblQ, "score", true},
                                               {&board.lblB, "score", true},
-                                              {&board.lblP, "score", true}}) {
+                                              {&board.lblP, "score", true},
+                                              {&board.lblTopic1, "topic", true},
+                                              {&board.lblTopic2, "topic", true},
+                                              {&board.lblTopic3, "topic", true},
+                                              {&board.lblQuestion, "asked", false}}) {
         followed_.emplace(label, Followed{event, named, label->caption()});
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Measuring hook for scripts/measure_game.sh and the real-program tests: a
-// timestamped line on stderr per state, question number and score written,
-// screen shown or hidden, and message box opened and closed.
+// timestamped line on stderr per state, question number, score, topic offered
+// and question asked written, screen shown or hidden, and message box opened and closed.
 
 #include <QElapsedTimer>
 #include <string>

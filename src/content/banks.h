@@ -38,9 +38,10 @@ struct Category {
     std::array<Subject, 9> subjects;
 };
 
-// Null when the id names no item.
+// In the banks served (content/served_banks.h); null when the id names no item.
 const MultipleChoiceItem* find_multiple_choice(std::int16_t id);
 const GibberishItem* find_gibberish(std::int16_t id);
 const Category* find_category(std::int16_t number);
+std::string_view final_round_card();
 
 }  // namespace qf::content

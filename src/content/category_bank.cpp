@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <span>
 
@@ -52,11 +51,6 @@ constexpr std::array<Category, 3> kCategories{{
 }};
 
 }  // namespace
-
-const Category* find_category(std::int16_t number) {
-    const auto it = std::ranges::find(kCategories, number, &Category::number);
-    return it == kCategories.end() ? nullptr : &*it;
-}
 
 std::span<const Category> categories() { return kCategories; }
 

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <span>
 
@@ -62,11 +61,6 @@ constexpr std::array<GibberishItem, 6> kItems{{
 }};
 
 }  // namespace
-
-const GibberishItem* find_gibberish(std::int16_t id) {
-    const auto it = std::ranges::find(kItems, id, &GibberishItem::id);
-    return it == kItems.end() ? nullptr : &*it;
-}
 
 std::span<const GibberishItem> gibberish_items() { return kItems; }
 

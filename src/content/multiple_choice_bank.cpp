@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <span>
 
@@ -235,11 +234,6 @@ constexpr std::array<MultipleChoiceItem, 36> kItems{{
 }};
 
 }  // namespace
-
-const MultipleChoiceItem* find_multiple_choice(std::int16_t id) {
-    const auto it = std::ranges::find(kItems, id, &MultipleChoiceItem::id);
-    return it == kItems.end() ? nullptr : &*it;
-}
 
 std::span<const MultipleChoiceItem> multiple_choice_items() { return kItems; }
 

@@ -1,5 +1,6 @@
 #include "ui/interstitial.h"
 
+#include "content/banks.h"
 #include "core/game.h"
 #include "core/questions.h"
 
@@ -174,7 +175,7 @@ void FrmBlack::tmrWait_Timer() {
         }
     } else if (n == kFinalQuestion) {
         lblQNumber.hide();
-        lblQuestion.set_caption("HAMLET ATTACK!");
+        lblQuestion.set_caption(content::final_round_card());
         tmrGibberish.set_interval(1500);
         tmrGibberish.start();
     } else if (board.lblG.number() == 0) {

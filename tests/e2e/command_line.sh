@@ -48,6 +48,8 @@ case_ 2 err "^quillfray: Missing value after '--scale'\.$" --scale
 for factor in 0.5 4.01 5 -2 two 2x nan inf ''; do
     case_ 2 err "^quillfray: --scale takes a number from 1 to 4, .*, not '$factor'\.$" --scale "$factor"
 done
+case_ 0 out '^# A Quillfray! question pack' --export-pack
+case_ 2 err "^quillfray: Missing value after '--pack'\.$" --pack
 # A good factor passes the options and reaches the display check, which ends it with status 1.
 for factor in 1 1.5 4; do
     case_ 1 err 'no display' --scale "$factor"

@@ -101,7 +101,8 @@ start_xvfb() {
 
 # start_game PROGRAM [ARGS...]: starts the game in the background on the private server,
 # with its trace on: a line "trace MS EVENT WHAT" on stderr per state, question
-# number, score, screen shown or hidden and message box opened or closed.
+# number, score, topic offered, question asked, screen shown or hidden and
+# message box opened or closed.
 start_game() {
     [[ -x "$1" ]] || fail "no program at $1"
     QUILLFRAY_TRACE=1 "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &

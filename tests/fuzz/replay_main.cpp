@@ -1,7 +1,7 @@
 // Feeds every file of the given corpus folders (or the given files) to the
-// event-stream fuzzer's entry point, as libFuzzer would replay them, so that the
-// corpus runs with any compiler. A broken rule aborts with its message.
-// Usage: event_stream_replay PATH...
+// entry point of the fuzzer it is linked with, as libFuzzer would replay them, so
+// that the corpus runs with any compiler. A broken rule aborts with its message.
+// Usage: event_stream_replay PATH...   pack_reader_replay PATH...
 
 #include <algorithm>
 #include <cstdint>

@@ -23,6 +23,7 @@ expected=(
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
     share/man/man6/quillfray.6.gz
+    share/doc/quillfray/question-packs.md
 )
 sizes=(16 32 48 64 128 256)
 for size in "${sizes[@]}"; do

@@ -1,0 +1,123 @@
+// Feeds bytes to the question-pack reader as the contents of a file. Whatever
+// the bytes, the reader must answer with either a pack or problems, each
+// problem with a place and no control character to reach a terminal; a pack it
+// accepts must hold only what the game can play, and must export and read back
+// as the same pack.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/questions.h"
+#include "packs/pack.h"
+
+namespace {
+
+using namespace qf;
+
+[[noreturn]] void broken(const char* rule) {
+    std::fprintf(stderr, "broken rule: %s\n", rule);
+    std::abort();
+}
+
+bool is_text(std::string_view s) {
+    if (s.find_first_not_of(' ') == std::string_view::npos) {
+        return false;
+    }
+    for (const char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void check_pack(const packs::Pack& pack) {
+    const auto banks = pack.banks();
+    if (!is_text(pack.name) || !is_text(banks.final_round_card)) broken("the name and the card are texts");
+    for (std::size_t i = 0; i < banks.multiple_choice.size(); ++i) {
+        const auto& item = banks.multiple_choice[i];
+        if (item.id != static_cast<std::int16_t>(i + 1)) broken("multiple-choice ids run from 1");
+        if (item.correct < 1 || item.correct > 4) broken("a correct choice is 1 to 4");
+        if (item.value < packs::kLowestValue || item.value > packs::kHighestValue) broken("a value fits the board");
+        if (!is_text(item.topic) || !is_text(item.question)) broken("topic and question are texts");
+        for (const auto choice : item.choices) {
+            if (!is_text(choice)) broken("choices are texts");
+        }
+    }
+    for (std::size_t i = 0; i < banks.gibberish.size(); ++i) {
+        const auto& item = banks.gibberish[i];
+        if (item.id != static_cast<std::int16_t>(kGibberishIdBase + 1 + i)) broken("gibberish ids run from 1001");
+        if (item.value <= 0 || item.value > packs::kHighestGibberishValue || item.value % packs::kGibberishStep != 0) {
+            broken("a gibberish value runs down to 0 exactly");
+        }
+        if (!is_text(item.topic) || !is_text(item.sentence) || !is_text(item.display)) broken("gibberish texts");
+    }
+    for (std::size_t i = 0; i < banks.categories.size(); ++i) {
+        if (banks.categories[i].number != static_cast<std::int16_t>(i + 1)) broken("categories number from 1");
+        for (const auto& subject : banks.categories[i].subjects) {
+            if (!is_text(subject.name) || !is_text(subject.description)) broken("subjects are texts");
+        }
+    }
+    const auto again = packs::read_pack(packs::export_pack(banks, pack.name));
+    if (!again.pack) broken("an accepted pack exports as a pack");
+    const auto b = again.pack->banks();
+    for (std::size_t i = 0; i < banks.multiple_choice.size(); ++i) {
+        const auto& x = banks.multiple_choice[i];
+        const auto& y = b.multiple_choice[i];
+        if (x.topic != y.topic || x.question != y.question || x.choices != y.choices || x.correct != y.correct ||
+            x.value != y.value) {
+            broken("a multiple-choice question exports and reads back the same");
+        }
+    }
+    for (std::size_t i = 0; i < banks.gibberish.size(); ++i) {
+        const auto& x = banks.gibberish[i];
+        const auto& y = b.gibberish[i];
+        if (x.topic != y.topic || x.sentence != y.sentence || x.accepted != y.accepted || x.display != y.display ||
+            x.clues != y.clues || x.value != y.value) {
+            broken("a gibberish question exports and reads back the same");
+        }
+    }
+    for (std::size_t i = 0; i < banks.categories.size(); ++i) {
+        for (std::size_t k = 0; k < banks.categories[i].subjects.size(); ++k) {
+            const auto& x = banks.categories[i].subjects[k];
+            const auto& y = b.categories[i].subjects[k];
+            if (banks.categories[i].title != b.categories[i].title || x.name != y.name ||
+                x.description != y.description) {
+                broken("a category exports and reads back the same");
+            }
+        }
+    }
+    if (banks.final_round_card != b.final_round_card || pack.name != again.pack->name) {
+        broken("the card and the name export and read back the same");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto read = packs::read_pack(text);
+    if ((read.pack != nullptr) == !read.problems.empty()) {
+        broken("a read gives a pack or problems, never both or neither");
+    }
+    const packs::Problem* before = nullptr;
+    for (const auto& problem : read.problems) {
+        if (problem.line < 1 || problem.column < 1 || problem.what.empty()) broken("a problem has a place");
+        if (before != nullptr &&
+            (problem.line < before->line || (problem.line == before->line && problem.column < before->column))) {
+            broken("problems come in the order of the file");
+        }
+        for (const char c : packs::describe(problem, "pack.toml")) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F) broken("a problem's line holds no control character");
+        }
+        before = &problem;
+    }
+    if (read.pack) {
+        check_pack(*read.pack);
+    }
+    return 0;
+}
