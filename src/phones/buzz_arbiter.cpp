@@ -48,8 +48,7 @@ bool BuzzArbiter::phone_buzz(PhoneId phone, char key, PhoneTime pressed) {
     GameTime at = now;
     if (clock.has_estimate()) {
         // No real press is older than its arrival less the round trip: an earlier claim is a lying clock.
-        const Micros longest = std::min(clock.longest_round_trip(), kHoldCap);
-        at = std::clamp(clock.to_game_time(pressed), now - longest - kClampTolerance, now);
+        at = std::clamp(clock.to_game_time(pressed), now - clock.longest_round_trip() - kClampTolerance, now);
     }
     hold({phone, key, now, at});
     return true;

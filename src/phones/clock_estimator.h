@@ -18,7 +18,7 @@ namespace qf::phones {
 class ClockEstimator {
 public:
     // Exchanges kept: enough for one with a short round trip, few enough that drift stays small.
-    static constexpr std::size_t kWindow = 16;
+    static constexpr std::size_t kWindow = 32;
     // Quick exchanges right after connecting, so the first buzz already has an estimate; then few, so an
     // idle game stays quiet.
     static constexpr std::size_t kWarmupExchanges = 6;
@@ -29,6 +29,9 @@ public:
     static constexpr std::size_t kMaxOutstanding = 4;
     // The fastest a phone's clock may run against the game's, in parts per million.
     static constexpr double kMaxDriftPpm = 100.0;
+    // Enough exchanges, far enough apart, to tell the drift from the jitter.
+    static constexpr std::size_t kDriftExchanges = 8;
+    static constexpr double kDriftSpanSeconds = 20.0;
     // Added to the longest delay seen, for the jitter the window has not caught.
     static constexpr Micros kReachMargin{3'000};
 
@@ -46,9 +49,11 @@ public:
     Reply add_reply(GameTime t0, PhoneTime t1, PhoneTime t2, GameTime t3);
 
     [[nodiscard]] bool has_estimate() const { return !samples_.empty(); }
-    // The phone's clock minus the game's; zero before the first reply.
+    // The phone's clock minus the game's at the latest reply; zero before the first.
     [[nodiscard]] Micros offset() const { return offset_; }
-    [[nodiscard]] GameTime to_game_time(PhoneTime t) const { return GameTime{t.time_since_epoch() - offset_}; }
+    [[nodiscard]] GameTime to_game_time(PhoneTime t) const;
+    // How fast the phone's clock runs against the game's, once the exchanges span long enough to tell.
+    [[nodiscard]] double drift_ppm() const { return drift_ppm_; }
     // The round trip of the exchange the estimate rests on (what the join window shows).
     [[nodiscard]] Micros round_trip() const { return round_trip_; }
     // The longest round trip among the kept exchanges.
@@ -74,7 +79,9 @@ private:
     std::vector<GameTime> outstanding_;
     std::deque<Sample> samples_;
     std::size_t replies_ = 0;
+    GameTime newest_{};
     Micros offset_{0};
+    double drift_ppm_ = 0;
     Micros round_trip_{0};
     Micros longest_round_trip_{0};
     Micros reach_{0};
