@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace qf::phones {
 
@@ -61,33 +63,9 @@ void ClockEstimator::estimate() {
     double offset = static_cast<double>(best.offset.count());
     drift_ppm_ = 0;
 
-    // Over a long enough span the drift shows: a line through the offsets, each weighed by how little its
-    // round trip exceeds the shortest (its error is at most half that excess).
-    const Micros shortest = std::min_element(samples_.begin(), samples_.end(), [](const Sample& a, const Sample& b) {
-                                return a.round_trip < b.round_trip;
-                            })->round_trip;
-    if (samples_.size() >= kDriftExchanges && age_s(samples_.front()) >= kDriftSpanSeconds) {
-        double sw = 0, sx = 0, sy = 0;
-        for (const Sample& s : samples_) {
-            const double excess_ms = static_cast<double>((s.round_trip - shortest).count()) / 1000.0;
-            const double w = 1.0 / ((excess_ms + 0.5) * (excess_ms + 0.5));
-            sw += w;
-            sx += w * -age_s(s);
-            sy += w * static_cast<double>(s.offset.count());
-        }
-        const double mx = sx / sw;
-        const double my = sy / sw;
-        double sxy = 0, sxx = 0;
-        for (const Sample& s : samples_) {
-            const double excess_ms = static_cast<double>((s.round_trip - shortest).count()) / 1000.0;
-            const double w = 1.0 / ((excess_ms + 0.5) * (excess_ms + 0.5));
-            const double dx = -age_s(s) - mx;
-            sxy += w * dx * (static_cast<double>(s.offset.count()) - my);
-            sxx += w * dx * dx;
-        }
-        // Microseconds per second are parts per million.
-        drift_ppm_ = std::clamp(sxy / sxx, -kMaxDriftPpm, kMaxDriftPpm);
-        offset = my - drift_ppm_ * mx;
+    if (const auto line = drift_line()) {
+        drift_ppm_ = line->drift_ppm;
+        offset = line->offset_us;
     }
     offset_ = Micros{std::llround(offset)};
 
@@ -99,6 +77,52 @@ void ClockEstimator::estimate() {
         longest_back = std::max(longest_back, s.back + then);
     }
     reach_ = std::max(longest_back, Micros{0}) + kReachMargin;
+}
+
+std::optional<ClockEstimator::Line> ClockEstimator::drift_line() const {
+    if (samples_.size() < 2 * kDriftExchanges) {
+        return std::nullopt;
+    }
+    // The quickest quarter of the exchanges (ties all in), each off by at most half its round trip's excess
+    // over the shortest.
+    std::vector<Micros> round_trips;
+    for (const Sample& s : samples_) {
+        round_trips.push_back(s.round_trip);
+    }
+    const std::size_t quarter = std::max(kDriftExchanges, samples_.size() / 4);
+    const auto cut = round_trips.begin() + static_cast<std::ptrdiff_t>(quarter - 1);
+    std::nth_element(round_trips.begin(), cut, round_trips.end());
+    std::vector<const Sample*> quickest;
+    for (const Sample& s : samples_) {
+        if (s.round_trip <= *cut) {
+            quickest.push_back(&s);
+        }
+    }
+    const auto [first, last] = std::minmax_element(quickest.begin(), quickest.end(),
+                                                   [](const Sample* a, const Sample* b) { return a->t3 < b->t3; });
+    if ((*last)->t3 - (*first)->t3 < kDriftSpan) {
+        return std::nullopt;
+    }
+    // Least squares, in seconds before the latest reply against microseconds of offset.
+    const auto x = [&](const Sample* s) { return static_cast<double>((s->t3 - newest_).count()) * 1e-6; };
+    const auto y = [](const Sample* s) { return static_cast<double>(s->offset.count()); };
+    double mx = 0;
+    double my = 0;
+    for (const Sample* s : quickest) {
+        mx += x(s);
+        my += y(s);
+    }
+    mx /= static_cast<double>(quickest.size());
+    my /= static_cast<double>(quickest.size());
+    double sxy = 0;
+    double sxx = 0;
+    for (const Sample* s : quickest) {
+        sxy += (x(s) - mx) * (y(s) - my);
+        sxx += (x(s) - mx) * (x(s) - mx);
+    }
+    // Microseconds per second are parts per million.
+    const double drift = std::clamp(sxy / sxx, -kMaxDriftPpm, kMaxDriftPpm);
+    return Line{drift, my - drift * mx};
 }
 
 GameTime ClockEstimator::to_game_time(PhoneTime t) const {

@@ -4,7 +4,8 @@
 // the game sends its clock's time t0, the phone answers with its own times of receipt t1 and of reply t2,
 // and the game notes the answer's arrival t3 (the exchange of the network time protocols). An exchange
 // whose round trip was short says the most about the offset, so the estimate rests on the shortest of a
-// few recent ones; older ones count as longer, since the phone's clock drifts (at most 100 ppm).
+// few recent ones; older ones count as longer, since the phone's clock drifts (at most 100 ppm). Once the
+// exchanges span half a minute or more, a line through the quickest of them measures the drift itself.
 
 #include <cstddef>
 #include <deque>
@@ -29,9 +30,9 @@ public:
     static constexpr std::size_t kMaxOutstanding = 4;
     // The fastest a phone's clock may run against the game's, in parts per million.
     static constexpr double kMaxDriftPpm = 100.0;
-    // Enough exchanges, far enough apart, to tell the drift from the jitter.
+    // Enough quick exchanges, far enough apart, to tell the drift from the jitter.
     static constexpr std::size_t kDriftExchanges = 8;
-    static constexpr double kDriftSpanSeconds = 20.0;
+    static constexpr Micros kDriftSpan{30'000'000};
     // Added to the longest delay seen, for the jitter the window has not caught.
     static constexpr Micros kReachMargin{3'000};
 
@@ -72,7 +73,14 @@ private:
         Micros back;
     };
 
+    // The offset at the latest reply and the drift, as a line through the quickest exchanges; none while
+    // they are too few or too close together.
+    struct Line {
+        double drift_ppm;
+        double offset_us;
+    };
     void estimate();
+    [[nodiscard]] std::optional<Line> drift_line() const;
 
     GameTime connected_;
     std::optional<GameTime> last_sent_;
