@@ -60,7 +60,11 @@ public:
         for (;;) {
             const auto tick = arbiter.next_tick();
             const bool event_first = !events_.empty() && (!tick || events_.top().at <= *tick);
-            const GameTime next = event_first ? events_.top().at : tick.value_or(end);
+            if (!event_first && !tick) {
+                now_ = std::max(now_, end);
+                return;
+            }
+            const GameTime next = event_first ? events_.top().at : *tick;
             if (next > end) {
                 now_ = end;
                 return;
