@@ -3,7 +3,7 @@
 // Between the buzzers and the game: a buzz is judged by the moment of its press, not of its arrival. The
 // first buzz to arrive opens a hold window; it closes once every phone that has not buzzed in it has had
 // time to deliver a press made before the earliest one held (as long as its lately measured delay), and at
-// the latest kHoldCap after it opened. Then the held buzzes go to the game, earliest press first. With no
+// the latest kHoldCap after it opened. Then every held buzz goes to the game, earliest press first. With no
 // phone that could still send an earlier press (no phones at all: keyboard-only play), a buzz goes through
 // at once, in the same call.
 //
@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "phones/clock_estimator.h"

@@ -18,7 +18,7 @@ namespace qf::phones {
 
 class ClockEstimator {
 public:
-    // Exchanges kept: enough for one with a short round trip, few enough that drift stays small.
+    // Exchanges kept (a minute and a half): enough for quick ones and to measure the drift by.
     static constexpr std::size_t kWindow = 32;
     // Quick exchanges right after connecting, so the first buzz already has an estimate; then few, so an
     // idle game stays quiet.
