@@ -290,11 +290,11 @@ TEST_F(Races, TimeRequestsGoOutQuicklyAfterConnectingThenEveryFewSecondsAndStopW
     EXPECT_EQ(arbiter.next_tick(), std::nullopt);
 }
 
-// The game itself behind the arbiter, on the headless pump: Ann (left, q) and Bob (right, p) face the
-// first question.
+// The game itself behind the arbiter, on the headless pump: Ann (left, q) at the keyboard and Bob (right,
+// p), whose phone is 80 ms away each way.
 class ArbiterBeforeTheGame : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void face_first_question() {
         qf::testing::seat_players(pump, {"Ann", "Bob"});
         pump.advance(3000);
         pump.press(U'1');
@@ -346,6 +346,7 @@ private:
 };
 
 TEST_F(ArbiterBeforeTheGame, WithNoPhonesAnnsKeyReachesTheGameInTheSameMillisecondAsWithoutTheArbiter) {
+    face_first_question();
     HeadlessPump today;
     today.start();
     qf::testing::seat_players(today, {"Ann", "Bob"});
@@ -366,6 +367,7 @@ TEST_F(ArbiterBeforeTheGame, WithNoPhonesAnnsKeyReachesTheGameInTheSameMilliseco
 }
 
 TEST_F(ArbiterBeforeTheGame, BobsPhoneOnASlowLinkTakesTheTurnFromAnnsLaterKey) {
+    face_first_question();
     arbiter.connect_phone(kBobsPhone);
     play_for(2000);
     ASSERT_TRUE(b.state_is(state::Question)) << "the question is still being read";
@@ -382,6 +384,35 @@ TEST_F(ArbiterBeforeTheGame, BobsPhoneOnASlowLinkTakesTheTurnFromAnnsLaterKey) {
     EXPECT_TRUE(b.state_is(state::Answer));
     EXPECT_EQ(b.lblAPlayer.caption(), "Answer Bob");
     EXPECT_EQ(b.intPlayer, 3);
+}
+
+// In the final round every buzz counts: the held ones all go on, earliest first, so the later one on a
+// caught name still pays, as it would from the keyboard.
+TEST_F(ArbiterBeforeTheGame, InTheFinalRoundBobsEarlierTouchCatchesTheTargetAndAnnsLaterKeyPays) {
+    qf::testing::seat_players(pump, {"Ann", "Bob"});
+    pump.advance(3000);
+    qf::testing::play_to(pump, 15);
+    pump.press(U'1');
+    qf::testing::wait_for_question(pump);
+    pump.advance(1);
+    arbiter.connect_phone(kBobsPhone);
+    play_for(2000);
+
+    const int target = b.intPickA;
+    pump.script_random({qf::testing::drawing(target, 9)});
+    for (int waited = 0; waited < 1500 && b.lblValue.number() != target; ++waited) {
+        play_for(1);
+    }
+    ASSERT_EQ(b.lblValue.number(), target);
+
+    const PhoneTime touch{game_now().time_since_epoch() + kBobsClock};
+    play_for(20);
+    arbiter.keyboard_buzz('q', game_now());
+    play_for(60);
+    arbiter.phone_buzz(kBobsPhone, 'p', touch);
+    EXPECT_EQ(b.lblP.caption(), "500");
+    EXPECT_EQ(b.lblQ.caption(), "-500");
+    EXPECT_EQ(pump.beeps(), 1);
 }
 
 }  // namespace
