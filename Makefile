@@ -14,14 +14,14 @@ deps:
 	@scripts/install-deps.sh
 
 $(RELEASE)/build.ninja: | deps
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLFRAY_WERROR=ON
 
 $(TESTING)/build.ninja: | deps
-	cmake -S . -B $(TESTING) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(TESTING) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFRAY_WERROR=ON
 
 # Benchmarks measure the normal build; the sanitizer build only tests.
 $(SANITIZED)/build.ninja: | deps
-	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=Asan -DQUILLFRAY_BENCH=OFF
+	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=Asan -DQUILLFRAY_BENCH=OFF -DQUILLFRAY_WERROR=ON
 
 build: $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) --target quillfray

@@ -1,39 +1,33 @@
-// Plays whole three-player games on the headless pump as players would, to the
-// end of the program, and prints what they cost: CPU time per game and per
-// timer tick, and CPU time against the game's own (virtual) time. The
-// millisecond loader poll dominates, so these are the figures to watch when
-// the polls change.
-//
-// The players of game g act from seed g: they take a while to pick a topic,
-// usually buzz on a multiple-choice question and press some digit, leave the
-// gibberish questions to run out, and buzz a few times in the final round.
+// Plays whole three-player games on the headless pump as people play them
+// (tests/support's players in the kPeople style: thinking, buzzing, typing,
+// reading boxes), to the end of the program, and prints what they cost: CPU
+// time per game and per timer tick, and CPU time against the game's own
+// (virtual) time. The millisecond loader poll dominates, so these are the
+// figures to watch when the polls change. Game g is played from seed g.
+// Usage: headless_game [--compare-polls] [GAMES]   (default 10 games)
+//   --compare-polls  plays the same games twice, with every poll tick and with
+//                    parked polls (the default), and prints both.
 
-#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <cstring>
 #include <string>
 
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
+#include "support/random_player.h"
 
 namespace {
 
-// Finer than any timer but the loader's, so the game's end is seen on time.
-constexpr std::int64_t kStepMs = 10;
-// A game runs about seven minutes; one that runs past this is stuck.
+// A game runs about ten minutes; one that runs past this is stuck.
 constexpr std::int64_t kStuckMs = 60LL * 60 * 1000;
-constexpr double kBuzzChance = 0.75;
-constexpr int kFinalRoundBuzzes = 5;
-constexpr int kFinalQuestion = 15;
-constexpr char16_t kBuzzKeys[] = {u'q', u'b', u'p'};
 
 double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 struct GameFigures {
@@ -42,106 +36,44 @@ struct GameFigures {
     std::size_t messages = 0;
 };
 
-class Players {
-public:
-    explicit Players(std::uint32_t seed) : pump_(seed), rng_(seed), seed_(seed) {}
-
-    GameFigures play() {
-        pump_.start();
-        qf::FrmGame& b = pump_.board();
-        pump_.press(u'3');
-        for (const char* name : {"Ann", "Bob", "Cy"}) {
-            while (!pump_.ended() && !(b.txtInput.visible() && b.txtInput.enabled())) {
-                wait(kStepMs);
-            }
-            wait(between(500, 1500));
-            pump_.type(name);
-            pump_.enter();
-        }
-        std::int64_t question = -1;
-        bool played = false;
-        while (!pump_.ended()) {
-            if (pump_.now() > kStuckMs) {
-                std::fprintf(stderr, "game %u stuck at question %lld in state %s\n", seed_,
-                             static_cast<long long>(b.lblr.number()), std::string(b.lblCheckpoint.caption()).c_str());
-                std::exit(1);
-            }
-            if (b.lblr.number() != question) {
-                question = b.lblr.number();
-                played = false;
-            }
-            if (!b.visible() || played) {
-                wait(kStepMs);
-            } else if (b.state_is(qf::state::CTopic1)) {
-                wait(between(400, 2500));
-                pump_.press(static_cast<char32_t>(u'1' + between(0, 2)));
-            } else if (b.state_is(qf::state::Question)) {
-                played = true;
-                if (question == kFinalQuestion) {
-                    play_final_round();
-                } else if (b.intQuestion <= 1000) {
-                    play_choice();
-                }
-            } else {
-                wait(kStepMs);
-            }
-        }
-        const auto& said = pump_.messages();
-        if (said.size() < 2 || said[said.size() - 2].text != "Game Over!") {
-            std::fprintf(stderr, "game %u ended without its game-over announcement\n", seed_);
+GameFigures play_game(std::uint32_t seed, bool park) {
+    qf::HeadlessPump pump(seed);
+    pump.set_park_polls(park);
+    pump.start();
+    qf::testing::RandomPlayer players(pump, seed, qf::testing::kPeople);
+    pump.box_open_for = [&players](const qf::Message&) { return players.box_delay(); };
+    pump.advance(2000);
+    pump.press(U'3');
+    qf::FrmGame& b = pump.board();
+    while (!pump.ended()) {
+        if (pump.now() > kStuckMs) {
+            std::fprintf(stderr, "game %u stuck at question %lld in state %s\n%s", seed,
+                         static_cast<long long>(b.lblr.number()), std::string(b.lblCheckpoint.caption()).c_str(),
+                         players.recent_actions().c_str());
             std::exit(1);
         }
-        return {pump_.ticks_fired(), pump_.now(), said.size()};
+        players.act();
     }
-
-private:
-    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-
-    // Waits in small steps, so that the clock stops where the program ended.
-    void wait(std::int64_t ms) {
-        for (std::int64_t waited = 0; waited < ms && !pump_.ended(); waited += kStepMs) {
-            pump_.advance(std::min(kStepMs, ms - waited));
-        }
+    const auto& said = pump.messages();
+    if (said.size() < 2 || said[said.size() - 2].text != "Game Over!") {
+        std::fprintf(stderr, "game %u ended without its game-over announcement\n", seed);
+        std::exit(1);
     }
+    return {pump.ticks_fired(), pump.now(), said.size()};
+}
 
-    void play_choice() {
-        qf::FrmGame& b = pump_.board();
-        if (std::bernoulli_distribution(kBuzzChance)(rng_)) {
-            wait(between(1000, 12000));
-            pump_.press(kBuzzKeys[between(0, 2)]);
-            wait(between(500, 4000));
-            if (b.state_is(qf::state::Answer)) {
-                pump_.press(static_cast<char32_t>(u'1' + between(0, 3)));
-            }
-        }
-    }
-
-    void play_final_round() {
-        for (int k = 0; k < kFinalRoundBuzzes && !pump_.ended(); ++k) {
-            wait(between(3000, 20000));
-            pump_.press(kBuzzKeys[between(0, 2)]);
-        }
-    }
-
-    qf::HeadlessPump pump_;
-    std::mt19937 rng_;
-    std::uint32_t seed_ = 0;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+void measure(const char* polls, bool park, int games) {
     GameFigures total;
     const double start = cpu_seconds();
     for (int g = 0; g < games; ++g) {
-        const GameFigures f = Players(static_cast<std::uint32_t>(g + 1)).play();
+        const GameFigures f = play_game(static_cast<std::uint32_t>(g + 1), park);
         total.ticks += f.ticks;
         total.game_ms += f.game_ms;
         total.messages += f.messages;
     }
     const double spent = cpu_seconds() - start;
     const double game_seconds = static_cast<double>(total.game_ms) / 1000.0;
+    std::printf("polls                      %s\n", polls);
     std::printf("games                      %d\n", games);
     std::printf("game time per game         %.1f s (virtual)\n", game_seconds / games);
     std::printf("message boxes per game     %.1f\n", static_cast<double>(total.messages) / games);
@@ -149,5 +81,24 @@ int main(int argc, char** argv) {
     std::printf("CPU ms per game            %.1f\n", 1000.0 * spent / games);
     std::printf("ns per tick                %.1f\n", 1e9 * spent / static_cast<double>(total.ticks));
     std::printf("CPU : game time            1 : %.0f\n", game_seconds / spent);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool compare = false;
+    int games = 10;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--compare-polls") == 0) {
+            compare = true;
+        } else {
+            games = std::max(1, std::atoi(argv[i]));
+        }
+    }
+    if (compare) {
+        measure("every tick", false, games);
+        std::printf("\n");
+    }
+    measure("parked", true, games);
     return 0;
 }

@@ -4,7 +4,7 @@
 # and checks that it left nothing behind. Prints each step; exits 1 on the first fault.
 # Slow (a debootstrap and an apt run): run by hand after `make package`, not part of `make test`.
 # Usage (as root): scripts/check_package_clean_root.sh [PACKAGE.deb]   (default: build/release/quillfray_*.deb)
-#   QUILLFRAY_MIRROR     Debian mirror (default: the first deb.debian.org-style URI in this machine's apt sources)
+#   QUILLFRAY_MIRROR     Debian mirror (default: the first Debian archive URI in this machine's apt sources)
 #   QUILLFRAY_DEB_CACHE  where debootstrap keeps its downloads between runs (default /var/cache/quillfray-debootstrap)
 set -euo pipefail
 
@@ -16,7 +16,7 @@ command -v debootstrap >/dev/null || apt-get install -y --no-install-recommends 
 
 mirror=${QUILLFRAY_MIRROR:-$(cat /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null |
     awk '($1 == "URIs:" || $1 == "deb") && $2 ~ /^https?:\/\/.*\/debian\/?$/ { print $2 }' | head -1 || true)}
-mirror=${mirror:-http://deb.debian.org/debian}
+[[ -n "$mirror" ]] || { echo "no Debian mirror in this machine's apt sources: set QUILLFRAY_MIRROR" >&2; exit 1; }
 cache=${QUILLFRAY_DEB_CACHE:-/var/cache/quillfray-debootstrap}
 mkdir -p "$cache"
 

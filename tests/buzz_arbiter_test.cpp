@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf::phones {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "content/banks.h"
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -26,7 +26,7 @@ protected:
         seat_players(pump, {"Ann", "Bob"});
         pump.advance(1780);
         ASSERT_TRUE(b.visible());
-        ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+        ASSERT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
     }
 
     // Runs the cards after a topic choice until the board is back.
@@ -38,7 +38,7 @@ protected:
     // Plays on to question n with its topics offered.
     void reach_question(int n) {
         testing::play_to(pump, n);
-        ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+        ASSERT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
     }
 
     HeadlessPump pump;
@@ -66,12 +66,12 @@ TEST_F(Cards, TheWelcomeFallsRisesSettlesAndHandsOverOneSecondLater) {
     EXPECT_EQ(k.lblWelcome.top(), 0);
     pump.advance(160);
     EXPECT_EQ(k.lblWelcome.top(), 3200);
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Intro");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Intro.name);
 
     pump.advance(10);
-    EXPECT_EQ(b.lblCheckpoint.caption(), "CTopic");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::CTopic.name);
     pump.advance(1);  // the loader puts the new topic in slot 3
-    EXPECT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
     pump.advance(998);
     EXPECT_FALSE(b.visible());
     pump.advance(1);
@@ -79,7 +79,7 @@ TEST_F(Cards, TheWelcomeFallsRisesSettlesAndHandsOverOneSecondLater) {
     EXPECT_FALSE(k.visible());
     EXPECT_EQ(k.lblWelcome.top(), 3200);
 
-    EXPECT_EQ(states, (std::vector<std::string>{"Name", "Intro", "CTopic", "CTopic1"}));
+    EXPECT_EQ(states, testing::names_of({state::Name, state::Intro, state::CTopic, state::CTopic1}));
     EXPECT_EQ(b.lblr.caption(), "1");
     EXPECT_EQ(b.lblTopic1.caption(), content::find_multiple_choice(b.intPickA)->topic);
     EXPECT_EQ(b.lblTopic2.caption(), content::find_multiple_choice(b.intPickB)->topic);
@@ -104,10 +104,10 @@ TEST_F(Cards, QuestionOneComesAfterARoundCardAndStartsTheCountdownOnTheBoard) {
     EXPECT_EQ(k.lblQuestion.top(), 2600);
     pump.advance(200);  // the number slides in
     EXPECT_EQ(k.lblQNumber.left(), 4100);
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Topic");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Topic.name);
 
     pump.advance(1000);  // the round card's pause ends: the question card starts
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Question");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Question.name);
     EXPECT_EQ(k.lblQuestion.caption(), "Question");
     EXPECT_EQ(k.lblQNumber.caption(), "1");
     EXPECT_EQ(k.lblQNumber.left(), 9600);
@@ -121,7 +121,8 @@ TEST_F(Cards, QuestionOneComesAfterARoundCardAndStartsTheCountdownOnTheBoard) {
     EXPECT_EQ(b.lblChoice1.caption(), content::find_multiple_choice(chosen)->choices[0]);
     EXPECT_EQ(b.lblTimer.caption(), "15");
     EXPECT_EQ(b.lblValue.caption(), std::to_string(content::find_multiple_choice(chosen)->value));
-    EXPECT_EQ(states, (std::vector<std::string>{"Name", "Intro", "CTopic", "CTopic1", "Topic", "Question"}));
+    EXPECT_EQ(states, testing::names_of(
+                          {state::Name, state::Intro, state::CTopic, state::CTopic1, state::Topic, state::Question}));
 }
 
 TEST_F(Cards, AnOrdinaryQuestionCardShowsItsNumberThenHandsBack) {
@@ -133,10 +134,10 @@ TEST_F(Cards, AnOrdinaryQuestionCardShowsItsNumberThenHandsBack) {
     EXPECT_EQ(k.lblQNumber.fore_color(), kGreen);
     pump.advance(320);
     EXPECT_EQ(k.lblQNumber.left(), 4100);
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Topic");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Topic.name);
     pump.advance(1000);
     EXPECT_TRUE(b.visible());
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Question");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Question.name);
     EXPECT_TRUE(b.tmrTimer.enabled());
 }
 
@@ -162,19 +163,19 @@ TEST_F(Cards, QuestionEightHasARedRoundTwoCardAndTheBoardTurnsWhenItIsPutUp) {
 TEST_F(Cards, AGibberishItemGetsItsOwnCardAndTheLabelReadsQuestionAgainAfter) {
     welcome();
     reach_question(3);
-    ASSERT_GT(b.intSlot3, 1000);
+    ASSERT_TRUE(is_gibberish_id(b.intSlot3));
     const auto* item = content::find_gibberish(b.intSlot3);
     EXPECT_EQ(b.lblTopic3.caption(), item->topic);
     pump.press(U'3');
     pump.advance(1320);
     EXPECT_FALSE(k.lblQNumber.visible());
     EXPECT_EQ(k.lblQuestion.caption(), "Gibberish Question");
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Topic");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Topic.name);
     pump.advance(1490);
     EXPECT_FALSE(b.visible());
     pump.advance(10);
     EXPECT_TRUE(b.visible());
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Question");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Question.name);
     EXPECT_EQ(b.lblQuestion.caption(), item->sentence);
     EXPECT_EQ(b.lblValue.caption(), "5000");
     EXPECT_TRUE(b.tmrTimer.enabled());
@@ -201,7 +202,7 @@ TEST_F(Cards, QuestionFifteenOffersTheCategoriesAndAnnouncesTheFinalRound) {
     pump.advance(1320);
     EXPECT_EQ(k.lblQuestion.caption(), "HAMLET ATTACK!");
     until_board_is_back();
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Question");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Question.name);
     EXPECT_EQ(k.lblQuestion.caption(), "Question");
     pump.advance(5);
     EXPECT_EQ(b.back_color(), kFinalColor);
@@ -227,7 +228,7 @@ TEST_F(Cards, EscapeDuringAnyCardEndsTheProgram) {
         pump.press(U'q');
         pump.press(U'1');
     }
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Question");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Question.name);
     pump.advance(1000);
     ASSERT_TRUE(b.visible());
     pump.press(U'2');

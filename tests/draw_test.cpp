@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/banks.h"
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -96,7 +96,7 @@ TEST(Draw, OffersEveryMultipleChoiceItemAtMostOnceAndEndsOnTheThreeCategoriesOve
 
         for (int n = 1; n <= 14; ++n) {
             SCOPED_TRACE(::testing::Message() << "question " << n);
-            ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+            ASSERT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
             ASSERT_EQ(b.lblr.number(), n);
             EXPECT_EQ(b.intSlot3, b.intPickQ[n]);
             for (const Slot& slot : slots(b)) {
@@ -136,7 +136,7 @@ TEST(Draw, OffersEveryMultipleChoiceItemAtMostOnceAndEndsOnTheThreeCategoriesOve
         EXPECT_EQ(std::set<std::string>(order.begin(), order.end()), (std::set<std::string>{"1", "2", "3"}));
         for (std::size_t placed = 1; placed <= 3; ++placed) {
             pump.advance(1);
-            ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic") << "tick " << placed;
+            ASSERT_EQ(b.lblCheckpoint.caption(), state::CTopic.name) << "tick " << placed;
             const auto now = slots(b);
             for (std::size_t k = 0; k < 3; ++k) {
                 if (k < placed) {
@@ -148,7 +148,7 @@ TEST(Draw, OffersEveryMultipleChoiceItemAtMostOnceAndEndsOnTheThreeCategoriesOve
             }
         }
         pump.advance(1);
-        ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+        ASSERT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
         std::set<std::string> offered;
         for (const Slot& slot : slots(b)) {
             offered.insert(slot.caption);
@@ -168,7 +168,7 @@ TEST(Draw, OffersEveryMultipleChoiceItemAtMostOnceAndEndsOnTheThreeCategoriesOve
 class OneGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+        ASSERT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
         ASSERT_EQ(b.lblr.caption(), "1");
         ASSERT_TRUE(b.visible());
     }
@@ -225,7 +225,7 @@ TEST_F(OneGame, TypingOneTwiceQuicklyChoosesOnlyOnce) {
     const auto q1 = b.intPickQ[1];
     pump.press(U'1');
     pump.press(U'1');
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Topic");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Topic.name);
     EXPECT_EQ(b.intQuestion, a);
     EXPECT_EQ(slots(b), (std::vector<Slot>{offering(second), offering(q1), offering(q1)}));
     wait_for_question(pump);
@@ -250,11 +250,11 @@ TEST_F(OneGame, DrawsAgainWhileADrawHitsAnIdTheGameHasAlreadyDrawn) {
         play(U'3');
     }
     choose(pump, U'3');
-    const int first = b.intPickQ[3] - 1000;
+    const int first = b.intPickQ[kGibberishQuestionOfRound1] - kGibberishIdBase;
     const int other = first % 6 + 1;
     pump.script_random({drawing(1, 2), drawing(first, 6), drawing(first, 6), drawing(other, 6)});
     close_question(pump);
-    EXPECT_EQ(b.intPickQ[10], 1000 + other);
+    EXPECT_EQ(b.intPickQ[kGibberishQuestionOfRound2], kGibberishIdBase + other);
     EXPECT_EQ(pump.scripted_left(), 0u);
     pump.advance(5);
 
@@ -269,7 +269,7 @@ TEST_F(OneGame, DrawsAgainWhileADrawHitsAnIdTheGameHasAlreadyDrawn) {
     EXPECT_EQ(b.strClue1 + b.strClue2 + b.strClue3, "231");
     EXPECT_EQ(pump.scripted_left(), 0u);
     pump.advance(4);
-    EXPECT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
     EXPECT_EQ(slots(b),
               (std::vector<Slot>{{2, "Minor Characters"}, {3, "Famous Quotations"}, {1, "Major Characters"}}));
 }

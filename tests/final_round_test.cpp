@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {

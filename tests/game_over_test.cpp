@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -86,12 +86,12 @@ TEST_P(WholeGame, PlaysFromTheCountQuestionToTheEndOfTheProgram) {
             }
             if (b.state_is(state::CTopic1)) {
                 pump.press(static_cast<char32_t>(U'1' + turn++ % 3));
-            } else if (b.lblr.number() == 15) {
+            } else if (b.lblr.number() == kFinalQuestion) {
                 // Buzz on every third name the ticker shows, right or wrong.
                 if (turn++ % 3 == 0) {
                     pump.press(next_key());
                 }
-            } else if (b.intQuestion > 1000) {
+            } else if (is_gibberish_id(b.intQuestion)) {
                 if (!b.txtGAnswer.visible() && b.lblValue.number() < 3000) {
                     pump.press(next_key());
                     pump.type(turn % 2 == 0 ? b.strChoice2 : "Something rotten");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/banks.h"
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -22,7 +22,7 @@ protected:
         pump.press(U'1');
         wait_for_question(pump);
         // The next entry into the topic choice draws the prompt's player, then the item.
-        pump.script_random({drawing(1, 2), drawing(id - 1000, 6)});
+        pump.script_random({drawing(1, 2), drawing(id - kGibberishIdBase, 6)});
         testing::end_question(pump);
         ASSERT_EQ(b.lblr.number(), n);
         ASSERT_EQ(b.intSlot3, id);

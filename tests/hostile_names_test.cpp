@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {

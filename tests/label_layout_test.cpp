@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
 
 namespace qf {
 namespace {

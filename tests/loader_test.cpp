@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "content/banks.h"
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(Loader, ATickAtStartChangesNothing) {
-    ASSERT_EQ(b.lblCheckpoint.caption(), "PNumber");
+    ASSERT_EQ(b.lblCheckpoint.caption(), state::PNumber.name);
     ASSERT_EQ(b.intQuestion, 0);
     ASSERT_EQ(b.intCategory, 0);
     ASSERT_EQ(b.lblQNumber.caption(), "0");
@@ -272,7 +272,7 @@ TEST(LoaderOpening, OffersTheOpeningDrawsInTheFirstTwoSlotsWhileNamesAreTypedAnd
     pump.start();
     FrmGame& b = pump.board();
     pump.press(U'2');
-    ASSERT_EQ(b.lblCheckpoint.caption(), "Name");
+    ASSERT_EQ(b.lblCheckpoint.caption(), state::Name.name);
     pump.advance(1);
     EXPECT_EQ(b.intQuestion, 7);
     EXPECT_EQ(b.lblTopic1.caption(), "PPPPLLLLEEEEEAAAASSSSEEEE!!!!");

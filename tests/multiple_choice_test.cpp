@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/banks.h"
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -181,7 +181,7 @@ TEST_P(BuzzKeys, OnlyThePlatesInPlayBuzz) {
     wait_for_question(pump);
     FrmGame& b = pump.board();
     pump.press(c.key);
-    EXPECT_EQ(b.lblCheckpoint.caption(), c.player == 0 ? "Question" : "Answer");
+    EXPECT_EQ(b.lblCheckpoint.caption(), c.player == 0 ? state::Question.name : state::Answer.name);
     EXPECT_EQ(b.lblAPlayer.visible(), c.player != 0);
     if (c.player != 0) {
         EXPECT_EQ(b.intPlayer, c.player);

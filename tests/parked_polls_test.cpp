@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "support/table.h"
+#include "support/random_player.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -48,47 +48,6 @@ private:
     HeadlessPump& pump_;
 };
 
-// Players who press what the moment calls for (and now and then a key that
-// means nothing), type names and answers right or wrong, wait for stretches of
-// every length, down to a single millisecond, and take their time over boxes.
-class RandomPlayers {
-public:
-    explicit RandomPlayers(std::uint32_t seed) : rng_(seed) {}
-
-    std::int64_t box_delay() { return pick(3) == 0 ? 0 : below(2500); }
-
-    void step(HeadlessPump& pump) {
-        const FrmGame& b = pump.board();
-        if (pick(3) == 0) {
-            const std::int64_t waits[] = {1, 4, 5, 10, below(10), below(100), below(1000), below(4000)};
-            pump.advance(waits[pick(8)]);
-            return;
-        }
-        if (pick(15) == 0) {
-            pump.press(U"x 0Q9"[pick(5)]);
-            return;
-        }
-        if (b.txtInput.has_focus()) {
-            const char* names[] = {"", "Ann", "名 <i>", "Bob"};
-            pump.type(names[pick(4)]);
-            pump.enter();
-        } else if (b.txtGAnswer.has_focus()) {
-            pump.type(pick(2) == 0 ? b.strChoice1 : "To be or what");
-            pump.enter();
-        } else if (b.state_is(state::PNumber) || b.state_is(state::CTopic1) || b.state_is(state::Answer)) {
-            pump.press(U"12341"[pick(5)]);
-        } else {
-            pump.press(U"qbp"[pick(3)]);
-        }
-    }
-
-private:
-    std::uint32_t pick(std::uint32_t n) { return static_cast<std::uint32_t>(rng_() % n); }
-    std::int64_t below(std::uint32_t n) { return 1 + pick(n); }
-
-    std::mt19937 rng_;
-};
-
 struct Play {
     std::vector<std::string> trace;
     bool ended = false;
@@ -99,11 +58,14 @@ Play play(std::uint32_t seed, bool park) {
     HeadlessPump pump(seed);
     pump.set_park_polls(park);
     Trace trace(pump);
-    RandomPlayers players(seed);
-    pump.box_open_for = [&players](const Message&) { return players.box_delay(); };
     pump.start();
+    // People who press what the moment calls for (and now and then a key that means nothing), type
+    // names and answers right or wrong, wait for stretches of every length, down to a single
+    // millisecond, and take their time over boxes.
+    testing::RandomPlayer players(pump, seed, testing::kPeople);
+    pump.box_open_for = [&players](const Message&) { return players.box_delay(); };
     for (int step = 0; step < 4000 && !pump.ended(); ++step) {
-        players.step(pump);
+        players.act();
     }
     return {std::move(trace.lines), pump.ended(), pump.ticks_fired()};
 }

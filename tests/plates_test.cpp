@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -24,7 +24,7 @@ TEST(RoundIndicator, IsHiddenThroughSetupAndReadsRoundOneFromTheFirstTopicPrompt
     };
     EXPECT_TRUE(as_at_setup());
     testing::seat_players(pump, {"Ann", "Bob"});
-    ASSERT_EQ(b.lblCheckpoint.caption(), "Intro");
+    ASSERT_EQ(b.lblCheckpoint.caption(), state::Intro.name);
     while (b.lblr.reads("0") && pump.now() < 20000) {
         ASSERT_TRUE(as_at_setup()) << "at " << pump.now() << " ms in state " << b.lblCheckpoint.caption();
         pump.advance(1);
@@ -35,14 +35,14 @@ TEST(RoundIndicator, IsHiddenThroughSetupAndReadsRoundOneFromTheFirstTopicPrompt
     EXPECT_TRUE(b.lblQNumber.visible());
     EXPECT_EQ(b.lblQNumber.caption(), "1");
     EXPECT_EQ(b.back_color(), kRound1Color);
-    EXPECT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
 }
 
 TEST(RoundIndicator, TurnsToRoundTwoAndTheBoardBlueOnlyWhenQuestionEightIsPutUp) {
     HeadlessPump pump;
     play_to(pump, 8);
     FrmGame& b = pump.board();
-    ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+    ASSERT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
     EXPECT_TRUE(b.lblRound.visible());
     EXPECT_EQ(b.lblQNumber.caption(), "1");
     EXPECT_EQ(b.back_color(), kRound1Color);
@@ -81,7 +81,7 @@ TEST(RoundIndicator, IsGoneAtQuestionFifteenAndTheBoardTurnsBlackWhenTheFinalRou
     EXPECT_FALSE(b.lblQNumber.visible());
     EXPECT_EQ(b.back_color(), kRound2Color);
 
-    ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+    ASSERT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
     pump.press(U'1');
     for (int waited = 0; !b.state_is(state::Question); ++waited) {
         ASSERT_LT(waited, 6000);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
 
 namespace qf {
 namespace {
@@ -94,14 +94,14 @@ TEST(ModalBox, HoldsBackTicksAndKeysUntilItIsClosed) {
     pump.on_message = [&](const Message&) {
         pump.advance(1000);
         pump.press(U'2');
-        EXPECT_EQ(b.lblCheckpoint.caption(), "PNumber");
+        EXPECT_EQ(b.lblCheckpoint.caption(), state::PNumber.name);
     };
     pump.advance(20);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(pump.messages(), (std::vector<Message>{{"first", "Quillfray"}}));
     pump.on_message = nullptr;
     pump.press(U'2');
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Name");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Name.name);
 }
 
 TEST(ModalBox, LeftOpenForAWhileLosesTheTicksDueMeanwhileAndKeepsEveryBeat) {
@@ -132,7 +132,7 @@ TEST(EndedProgram, RunsNothingMore) {
     pump.press(U'2');
     pump.close_board();
     EXPECT_EQ(pump.ticks_fired(), ticks);
-    EXPECT_EQ(pump.board().lblCheckpoint.caption(), "PNumber");
+    EXPECT_EQ(pump.board().lblCheckpoint.caption(), state::PNumber.name);
 }
 
 TEST(TypedText, GoesIntoTheFocusedBoxLetterForLetter) {
@@ -146,11 +146,11 @@ TEST(TypedText, GoesIntoTheFocusedBoxLetterForLetter) {
     pump.press(U'\b');
     pump.press(U'\b');
     EXPECT_EQ(box.text(), "Zoë <b>q</b>");
-    EXPECT_EQ(pump.board().lblCheckpoint.caption(), "PNumber");
+    EXPECT_EQ(pump.board().lblCheckpoint.caption(), state::PNumber.name);
     box.set_enabled(false);
     EXPECT_FALSE(box.has_focus());
     pump.press(U'2');
-    EXPECT_EQ(pump.board().lblCheckpoint.caption(), "Name");
+    EXPECT_EQ(pump.board().lblCheckpoint.caption(), state::Name.name);
 }
 
 }  // namespace

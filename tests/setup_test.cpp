@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -46,7 +46,7 @@ TEST_P(PlayersSitDown, NamesLandOnThePlatesInPlayAndDefaultsAreAnnounced) {
     }
     EXPECT_EQ(pump.messages(), expected);
     EXPECT_EQ(b.intPlayers, static_cast<std::int16_t>(s.typed.size()));
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Intro");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Intro.name);
     // The interstitial takes over within the same key press.
     EXPECT_FALSE(b.visible());
     EXPECT_TRUE(pump.black().visible());
@@ -140,7 +140,7 @@ TEST(PlayerSetup, KeysTypedIntoTheNameBoxNeverReachTheBoard) {
     FrmGame& b = ask_names(pump, U'2');
     pump.type("13 qbp");
     EXPECT_EQ(b.txtInput.text(), "13 qbp");
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Name");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Name.name);
     EXPECT_EQ(b.intPlayers, 2);
 }
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <set>
 
-#include "support/table.h"
+#include "support/scenario.h"
 
 namespace qf {
 namespace {
@@ -18,7 +18,7 @@ TEST(StartUp, LeavesTheBoardAskingForTheNumberOfPlayers) {
 
     EXPECT_TRUE(b.visible());
     EXPECT_FALSE(pump.black().visible());
-    EXPECT_EQ(b.lblCheckpoint.caption(), "PNumber");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::PNumber.name);
     EXPECT_EQ(b.lblr.caption(), "0");
     EXPECT_EQ(b.lblG.caption(), "0");
     EXPECT_EQ(b.lblPNumber.caption(), "How many players will we have today?");
@@ -98,20 +98,18 @@ TEST(Counter, ReadsTheIntegerPartAndWritesPlainDecimalText) {
 }
 
 // Every state the game can stand in, reached by writing it as the game does.
-class EscapeEverywhere : public ::testing::TestWithParam<const char*> {};
+class EscapeEverywhere : public ::testing::TestWithParam<State> {};
 
 TEST_P(EscapeEverywhere, EndsTheProgramAtOnceWithoutAMessage) {
     HeadlessPump pump;
     pump.start();
-    pump.board().lblCheckpoint.set_caption(GetParam());
+    pump.board().set_state(GetParam());
     pump.escape();
     EXPECT_TRUE(pump.ended());
     EXPECT_TRUE(pump.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryState, EscapeEverywhere,
-                         ::testing::Values("PNumber", "Name", "Intro", "CTopic", "CTopic1", "Topic", "Question",
-                                           "Answer"));
+INSTANTIATE_TEST_SUITE_P(EveryState, EscapeEverywhere, ::testing::ValuesIn(kAllStates));
 
 TEST(Escape, EndsTheProgramFromEachOfTheFourKeyHandlers) {
     const auto ends = [](auto setup) {
@@ -149,9 +147,9 @@ TEST(ClosingTheBoard, EndsTheProgramWithoutAMessage) {
 }
 
 struct KeyCase {
-    const char* state;
+    State state;
     char32_t key;
-    const char* state_after;
+    State state_after;
 };
 
 class KeyMap : public ::testing::TestWithParam<KeyCase> {};
@@ -163,27 +161,27 @@ TEST_P(KeyMap, ActsOnlyOnTheKeysOfTheState) {
     pump.start();
     FrmGame& b = pump.board();
     b.intPlayers = 2;
-    b.set_state(State{c.state});
+    b.set_state(c.state);
     pump.press(c.key);
-    EXPECT_EQ(b.lblCheckpoint.caption(), c.state_after);
+    EXPECT_EQ(b.lblCheckpoint.caption(), c.state_after.name);
     EXPECT_FALSE(pump.ended());
     EXPECT_TRUE(pump.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(States, KeyMap,
-                         ::testing::Values(KeyCase{"PNumber", U'x', "PNumber"}, KeyCase{"PNumber", U'0', "PNumber"},
-                                           KeyCase{"PNumber", U'4', "PNumber"}, KeyCase{"PNumber", U'2', "Name"},
-                                           KeyCase{"Name", U'1', "Name"}, KeyCase{"Name", U'q', "Name"},
-                                           KeyCase{"CTopic1", U'4', "CTopic1"}, KeyCase{"CTopic1", U'q', "CTopic1"},
-                                           KeyCase{"CTopic1", U'0', "CTopic1"}, KeyCase{"CTopic1", U'2', "Topic"},
-                                           KeyCase{"Topic", U'1', "Topic"}, KeyCase{"Question", U'Q', "Question"},
-                                           KeyCase{"Question", U'1', "Question"}, KeyCase{"Answer", U'q', "Answer"},
-                                           KeyCase{"Answer", U'5', "Answer"}),
-                         [](const auto& case_info) {
-                             const auto key = static_cast<char>(case_info.param.key);
-                             return std::string(case_info.param.state) + "_" + (std::islower(key) ? "lower_" : "") +
-                                    key;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    States, KeyMap,
+    ::testing::Values(KeyCase{state::PNumber, U'x', state::PNumber}, KeyCase{state::PNumber, U'0', state::PNumber},
+                      KeyCase{state::PNumber, U'4', state::PNumber}, KeyCase{state::PNumber, U'2', state::Name},
+                      KeyCase{state::Name, U'1', state::Name}, KeyCase{state::Name, U'q', state::Name},
+                      KeyCase{state::CTopic1, U'4', state::CTopic1}, KeyCase{state::CTopic1, U'q', state::CTopic1},
+                      KeyCase{state::CTopic1, U'0', state::CTopic1}, KeyCase{state::CTopic1, U'2', state::Topic},
+                      KeyCase{state::Topic, U'1', state::Topic}, KeyCase{state::Question, U'Q', state::Question},
+                      KeyCase{state::Question, U'1', state::Question}, KeyCase{state::Answer, U'q', state::Answer},
+                      KeyCase{state::Answer, U'5', state::Answer}),
+    [](const auto& case_info) {
+        const auto key = static_cast<char>(case_info.param.key);
+        return std::string(case_info.param.state.name) + "_" + (std::islower(key) ? "lower_" : "") + key;
+    });
 
 TEST(CountKey, HidesTheQuestionForAnyKeyAndCountsOnlyOneToThree) {
     HeadlessPump pump;
@@ -195,7 +193,7 @@ TEST(CountKey, HidesTheQuestionForAnyKeyAndCountsOnlyOneToThree) {
     pump.press(U'2');
     EXPECT_EQ(b.intPlayers, 2);
     EXPECT_EQ(b.intPlayer, 1);
-    EXPECT_EQ(b.lblCheckpoint.caption(), "Name");
+    EXPECT_EQ(b.lblCheckpoint.caption(), state::Name.name);
     EXPECT_TRUE(b.tmrP2Anim.enabled());
     EXPECT_FALSE(b.tmrP1Anim.enabled());
 }
@@ -313,7 +311,7 @@ TEST_F(EntryWork, QuestionFifteenSetsUpTheFinalRound) {
     pump.script_random({drawing(1, 3), drawing(2, 3), drawing(3, 3), drawing(1, 3)});
     b.set_state(state::CTopic);
     pump.advance(10);
-    ASSERT_EQ(b.lblCheckpoint.caption(), "CTopic1");
+    ASSERT_EQ(b.lblCheckpoint.caption(), state::CTopic1.name);
     pump.press(U'1');
     ASSERT_EQ(b.intCategory, 2);
     pump.script_random({drawing(4, 9)});

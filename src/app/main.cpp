@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "app/qt_ending.h"
 #include "app/qt_platform.h"
 #include "app/qt_style.h"
+#include "app/qt_trace.h"
 #include "core/game.h"
 
 namespace {
@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
 
     qf::QtPlatform platform;
     qf::Game game(platform);
+    // Outlives the binding that tells it.
+    std::optional<qf::QtTrace> trace;
     qf::QtBinding binding(game);
     platform.attach(&binding);
     const qf::OutsideEndings outside_endings(binding);
@@ -66,15 +68,9 @@ int main(int argc, char** argv) {
         };
     }
 
-    // Hook for scripts/measure_game.sh and the real-program tests: a timestamped line per state,
-    // question number, score, screen shown or hidden and message box.
-    QElapsedTimer clock;
-    clock.start();
+    // Hook for scripts/measure_game.sh and the real-program tests (app/qt_trace.h).
     if (qEnvironmentVariableIsSet("QUILLFRAY_TRACE")) {
-        binding.trace = [&clock](std::string_view event, std::string_view what) {
-            std::fprintf(stderr, "trace %lld %.*s %.*s\n", static_cast<long long>(clock.elapsed()),
-                         static_cast<int>(event.size()), event.data(), static_cast<int>(what.size()), what.data());
-        };
+        binding.set_trace(&trace.emplace(game.frmGame));
     }
 
     // Test hook for tests/e2e: the game's timers run this many times faster.

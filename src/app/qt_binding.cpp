@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <algorithm>
-#include <string>
-#include <tuple>
 #include <utility>
 
 #include "app/accessibility.h"
@@ -12,7 +9,7 @@
 
 namespace qf {
 
-QtBinding::QtBinding(Game& game) : game_(game), icon_(flag_icon()) {
+QtBinding::QtBinding(Game& game) : game_(game), icon_(flag_icon()), timers_(game, *this) {
     install_accessibility();
     QApplication::setWindowIcon(icon_);
     add_screen(game.frmGame);
@@ -23,14 +20,6 @@ QtBinding::QtBinding(Game& game) : game_(game), icon_(flag_icon()) {
         if (&v == &screens_[0] || v.screen->visible()) {
             make_window(v);
         }
-    }
-    FrmGame& b = game.frmGame;
-    for (const auto& [label, event, named] : {std::tuple{&b.lblCheckpoint, "state", false},
-                                              {&b.lblr, "question", false},
-                                              {&b.lblQ, "score", true},
-                                              {&b.lblB, "score", true},
-                                              {&b.lblP, "score", true}}) {
-        traced_labels_.emplace(label, TracedLabel{event, named, label->caption()});
     }
 }
 
@@ -47,23 +36,7 @@ void QtBinding::add_screen(Screen& screen) {
     v.screen = &screen;
     v.back = screen.back_color();
     for (Timer* timer : screen.timers()) {
-        TimerView& t = timers_[timer];
-        t.timer = std::make_unique<QTimer>();
-        t.timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(t.timer.get(), &QTimer::timeout, [this, timer, &t] {
-            if (!timer->running()) {
-                return;
-            }
-            if (timer->poll()) {
-                tick_poll(*timer, t);
-            } else {
-                deliver(timer->on_tick);
-            }
-        });
-        t.generation = timer->generation();
-        if (timer->running()) {
-            t.timer->start(real_interval(*timer));
-        }
+        timers_.add(*timer);
     }
     screen.set_observer(this);
 }
@@ -143,12 +116,18 @@ QtBinding::ScreenView& QtBinding::view(const Screen& screen) {
 }
 
 void QtBinding::deliver(const std::function<void()>& call) {
-    if (ended_ || modal_open() || !call) {
-        return;
+    if (call && run_event(call)) {
+        timers_.wake_polls();
+    }
+}
+
+bool QtBinding::run_event(const std::function<void()>& event) {
+    if (ended_ || modal_open()) {
+        return false;
     }
     ++delivering_;
     try {
-        call();
+        event();
     } catch (const ProgramEnded&) {
         end();
     }
@@ -157,65 +136,7 @@ void QtBinding::deliver(const std::function<void()>& call) {
     if (delivering_ == 0 && focus_due_) {
         sync_focus(std::exchange(activate_due_, false));
     }
-    wake_polls();
-}
-
-void QtBinding::tick_poll(Timer& timer, TimerView& view) {
-    // Behind a message box no tick reaches the game; closing the box wakes the polls.
-    bool changed = false;
-    if (!ended_ && !modal_open()) {
-        ++delivering_;
-        try {
-            changed = game_.tick_poll(timer);
-        } catch (const ProgramEnded&) {
-            end();
-        }
-        --delivering_;
-        if (delivering_ == 0 && focus_due_) {
-            sync_focus(std::exchange(activate_due_, false));
-        }
-    }
-    if (ended_) {
-        return;
-    }
-    if (changed) {
-        // Back on its own interval after the first tick of a waking.
-        if (view.timer->interval() != real_interval(timer)) {
-            view.timer->start(real_interval(timer));
-        }
-        wake_polls();
-    } else {
-        view.timer->stop();
-        view.parked = true;
-        any_parked_ = true;
-    }
-}
-
-void QtBinding::wake_polls() {
-    if (!any_parked_ || ended_) {
-        return;
-    }
-    any_parked_ = false;
-    for (auto& [timer, view] : timers_) {
-        if (view.parked) {
-            view.parked = false;
-            // The first tick comes as soon as the loop is free: in the same wakeup as the event, not one more.
-            if (timer->running()) {
-                view.timer->start(0);
-            }
-        }
-    }
-}
-
-int QtBinding::real_interval(const Timer& timer) const { return std::max(1, timer.interval() / test_speed_); }
-
-void QtBinding::set_test_speed(int factor) {
-    test_speed_ = std::max(1, factor);
-    for (auto& [timer, view] : timers_) {
-        if (view.timer->isActive()) {
-            view.timer->start(real_interval(*timer));
-        }
-    }
+    return true;
 }
 
 void QtBinding::end_from_outside() {
@@ -240,9 +161,7 @@ bool QtBinding::is_screen_window(WId id) const {
 
 void QtBinding::end() {
     ended_ = true;
-    for (auto& [timer, view] : timers_) {
-        view.timer->stop();
-    }
+    timers_.stop_all();
     for (auto& v : screens_) {
         if (v.window) {
             v.window->hide();
@@ -261,7 +180,7 @@ void QtBinding::end_modal() {
             queue_got_focus(v);
         }
     }
-    wake_polls();
+    timers_.wake_polls();
 }
 
 ScreenWindow* QtBinding::visible_window() const {
@@ -323,20 +242,8 @@ void QtBinding::label_changed(Label& label) {
     } else if (label.visible() && label.screen().visible() && window(label.screen()) != nullptr) {
         make_label(label);
     }
-    if (!trace) {
-        return;
-    }
-    // Colour and visibility changes are not told, only a new caption.
-    if (const auto it = traced_labels_.find(&label);
-        it != traced_labels_.end() && it->second.caption != label.caption()) {
-        it->second.caption = label.caption();
-        if (it->second.named) {
-            std::string what(label.name());
-            what.append(" ").append(label.caption());
-            trace(it->second.event, what);
-        } else {
-            trace(it->second.event, label.caption());
-        }
+    if (trace_ != nullptr) {
+        trace_->label_changed(label);
     }
 }
 
@@ -349,21 +256,11 @@ void QtBinding::text_box_changed(TextBox& box) {
     focus_due_ = true;
     // Text typed into a box is an event of its own.
     if (delivering_ == 0) {
-        wake_polls();
+        timers_.wake_polls();
     }
 }
 
-void QtBinding::timer_changed(Timer& timer) {
-    TimerView& t = timers_.at(&timer);
-    t.parked = false;
-    if (!timer.running()) {
-        t.timer->stop();
-    } else if (!t.timer->isActive() || t.generation != timer.generation()) {
-        // Switched on from off, or its interval written: the period starts now.
-        t.timer->start(real_interval(timer));
-    }
-    t.generation = timer.generation();
-}
+void QtBinding::timer_changed(Timer& timer) { timers_.changed(timer); }
 
 void QtBinding::screen_changed(Screen& screen) {
     focus_due_ = true;
@@ -382,8 +279,8 @@ void QtBinding::screen_changed(Screen& screen) {
         w->update();
     }
     if (screen.visible() && !w->isVisible() && !ended_) {
-        if (trace) {
-            trace("show", screen.name());
+        if (trace_ != nullptr) {
+            trace_->tell("show", screen.name());
         }
         make_shown_widgets(screen);
         w->show();
@@ -394,8 +291,8 @@ void QtBinding::screen_changed(Screen& screen) {
             queue_got_focus(v);
         }
     } else if (!screen.visible() && w->isVisible()) {
-        if (trace) {
-            trace("hide", screen.name());
+        if (trace_ != nullptr) {
+            trace_->tell("hide", screen.name());
         }
         w->hide();
         v.got_focus_due = false;

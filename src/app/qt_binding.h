@@ -1,14 +1,18 @@
 #pragma once
 
-// Mirrors the game's two screens in Qt widgets and delivers every event into the game.
+// Mirrors the game's two screens in Qt windows and widgets, keeps the keyboard
+// focus where the game has it, and holds the one door every input comes in by:
+// keys (app/qt_widgets.h), the timers (app/qt_timers.h), and any input added
+// beside them, which takes a QtBinding& and calls deliver().
 
 #include <QIcon>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 
 #include "app/qt_keys.h"
+#include "app/qt_timers.h"
+#include "app/qt_trace.h"
 #include "app/qt_widgets.h"
 #include "core/game.h"
 #include "ui/controls.h"
@@ -23,6 +27,7 @@ public:
     QtBinding& operator=(const QtBinding&) = delete;
 
     // The one door into the game: shut after the end and while a message box is open.
+    // After an event the parked polls tick again.
     void deliver(const std::function<void()>& call);
 
     [[nodiscard]] bool ended() const { return ended_; }
@@ -50,12 +55,11 @@ public:
     // Shared by all windows: a repeat's release and press may reach different widgets.
     [[nodiscard]] KeyRepeats& key_repeats() { return key_repeats_; }
 
-    // Measuring hook: told of every state, question number and score written, every screen
-    // shown or hidden, and every message box opened and closed.
-    std::function<void(std::string_view event, std::string_view what)> trace;
-    // Test hook: every timer runs this many times faster (1 ms at the least), so
-    // that tests of the real program reach the final round in seconds.
-    void set_test_speed(int factor);
+    // Measuring hook (main sets it up): told of the board's changes and of every screen shown or hidden.
+    void set_trace(QtTrace* trace) { trace_ = trace; }
+    [[nodiscard]] QtTrace* trace() const { return trace_; }
+    // Test hook: see QtTimers::set_test_speed.
+    void set_test_speed(int factor) { timers_.set_test_speed(factor); }
 
     void label_changed(Label& label) override;
     void text_box_changed(TextBox& box) override;
@@ -70,16 +74,14 @@ private:
         bool got_focus_due = false;
         Color back = 0;
     };
-    struct TimerView {
-        std::unique_ptr<QTimer> timer;
-        std::uint32_t generation = 0;
-        // A poll whose last tick changed nothing: stopped until the next event.
-        bool parked = false;
-    };
+    friend class QtTimers;
+
+    // The guard every event passes, a delivered one or a poll's tick: false when the door is shut;
+    // an end thrown by a handler is caught here, and the focus is put right after.
+    bool run_event(const std::function<void()>& event);
 
     // A screen's timers and model; its window comes with make_window.
     void add_screen(Screen& screen);
-    [[nodiscard]] int real_interval(const Timer& timer) const;
     void make_window(ScreenView& view);
     // Start-up makes only what the first frame shows: a control's widget is made when the control is first
     // shown on a shown screen (the first text box alone costs more than the rest of the board).
@@ -89,22 +91,11 @@ private:
     // The first widget made for a control the table lists after this one: the new widget goes under it, so
     // widgets stack in table order, text boxes above all labels.
     [[nodiscard]] QWidget* made_after(const Screen& screen, const Label* label, const TextBox* box) const;
-    // A poll's tick: it parks when it changed nothing.
-    void tick_poll(Timer& timer, TimerView& view);
-    // After any event the polls tick again: at once, then at their own interval while they change things.
-    void wake_polls();
     ScreenView& view(const Screen& screen);
     void queue_got_focus(ScreenView& view);
     void deliver_got_focus(Screen& screen);
     // The visible window holds the keyboard: its model focus box, else itself.
     void sync_focus(bool activate);
-
-    // A label the trace follows: the event it is told as, and the caption told last.
-    struct TracedLabel {
-        std::string_view event;
-        bool named;
-        std::string caption;
-    };
 
     Game& game_;
     QIcon icon_;
@@ -112,17 +103,15 @@ private:
     int screen_count_ = 0;
     std::unordered_map<const Label*, LabelWidget*> labels_;
     std::unordered_map<const TextBox*, TextBoxWidget*> text_boxes_;
-    std::unordered_map<const Timer*, TimerView> timers_;
-    std::unordered_map<const Label*, TracedLabel> traced_labels_;
+    QtTimers timers_;
+    QtTrace* trace_ = nullptr;
     QtTextMetrics metrics_;
     KeyRepeats key_repeats_;
     ScreenWindow* last_shown_ = nullptr;
     bool ended_ = false;
     int modal_open_ = 0;
     int delivering_ = 0;
-    int test_speed_ = 1;
     bool activate_due_ = false;
-    bool any_parked_ = false;
     // A screen or text box changed since the keyboard focus was last put right.
     bool focus_due_ = true;
 };

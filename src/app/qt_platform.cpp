@@ -80,14 +80,14 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
     });
     if (binding_ != nullptr) {
         binding_->begin_modal();
-        if (binding_->trace) {
-            binding_->trace("box", text);
+        if (QtTrace* trace = binding_->trace()) {
+            trace->tell("box", text);
         }
     }
     box.exec();
     if (binding_ != nullptr) {
-        if (binding_->trace) {
-            binding_->trace("closed", text);
+        if (QtTrace* trace = binding_->trace()) {
+            trace->tell("closed", text);
         }
         binding_->end_modal();
         // Closed from outside while it was open: the handler behind it stops here.

@@ -8,7 +8,6 @@ namespace qf {
 namespace {
 
 // The board's default font where the model leaves the face empty.
-constexpr char kDefaultFace[] = "MS Sans Serif";
 
 // Rows and columns of one icon size, inclusive; the outline is the flag's outermost ring of pixels.
 struct FlagGrid {
@@ -53,7 +52,7 @@ QString to_qstring(std::string_view utf8) {
 }
 
 QFont to_qfont(const Font& font) {
-    QFont f(font.face.empty() ? QString::fromLatin1(kDefaultFace) : to_qstring(font.face));
+    QFont f(font.face.empty() ? to_qstring(kFaceMsSansSerif) : to_qstring(font.face));
     f.setPixelSize(font.pixel_size());
     f.setBold(font.bold);
     f.setItalic(font.italic);
@@ -62,11 +61,11 @@ QFont to_qfont(const Font& font) {
 
 void install_font_substitutions() {
     // fontconfig's own pick for "MS Sans Serif" is a face about 14% wider.
-    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    QFont::insertSubstitution(to_qstring(kFaceMsSansSerif), "Liberation Sans");
     QFont::insertSubstitution("Microsoft Sans Serif", "Liberation Sans");
-    QFont::insertSubstitution("Arial", "Liberation Sans");
-    QFont::insertSubstitution("Times New Roman", "Liberation Serif");
-    QFont::insertSubstitution("Comic Sans MS", "Comic Neue");
+    QFont::insertSubstitution(to_qstring(kFaceArial), "Liberation Sans");
+    QFont::insertSubstitution(to_qstring(kFaceTimes), "Liberation Serif");
+    QFont::insertSubstitution(to_qstring(kFaceComic), "Comic Neue");
 }
 
 QImage flag_image(int size) {

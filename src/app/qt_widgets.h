@@ -82,7 +82,6 @@ protected:
 private:
     Screen& screen_;
     QtBinding& binding_;
-    // The last key released and when: a press of it at that same moment is the key repeating.
 };
 
 }  // namespace qf

@@ -18,7 +18,7 @@ struct MultipleChoiceItem {
 };
 
 struct GibberishItem {
-    std::int16_t id;  // 1001 to 1006
+    std::int16_t id;  // kGibberishIdBase + 1 to + 6
     std::string_view topic;
     std::int16_t value;
     std::string_view sentence;

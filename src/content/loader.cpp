@@ -16,8 +16,8 @@ void copy(std::string& to, std::string_view from) {
 }  // namespace
 
 void FrmGame::tmrQList_Timer() {
-    if (lblr.number() > 15) {
-        lblr.set_caption("15");
+    if (lblr.number() > kFinalQuestion) {
+        lblr.set_number(kFinalQuestion);
     }
     // Nothing later in the tick writes the question number.
     const auto question = lblr.number();
@@ -28,7 +28,7 @@ void FrmGame::tmrQList_Timer() {
         intQuestion = intPickB;
     }
 
-    const bool final_topics = question == 15 && state_is(state::CTopic);
+    const bool final_topics = question == kFinalQuestion && state_is(state::CTopic);
     if (final_topics) {
         count_final_categories();
     } else if (const auto* item = content::find_multiple_choice(intQuestion)) {
@@ -67,11 +67,11 @@ void FrmGame::tmrQList_Timer() {
         }
     }
 
-    if (question == 15 && state_is(state::CTopic)) {
+    if (question == kFinalQuestion && state_is(state::CTopic)) {
         place_final_category();
     }
 
-    if (intQuestion <= 1000 && question < 15) {
+    if (!is_gibberish_id(intQuestion) && question < kFinalQuestion) {
         const auto round = lblQNumber.number();
         if (round == 1) {
             lblValue.set_number(intValue);

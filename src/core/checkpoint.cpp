@@ -42,12 +42,12 @@ void FrmGame::lblCheckpoint_Change() {
         draw_question();
     }
     if (state_is(state::Question)) {
-        if (lblr.number() != 15) {
+        if (lblr.number() != kFinalQuestion) {
             lblTopic1.hide();
             lblTopic2.hide();
             lblTopic3.hide();
             lblQuestion.set_caption(strQuestion);
-            if (intQuestion <= 1000) {
+            if (!is_gibberish_id(intQuestion)) {
                 lbl1.show();
                 lbl2.show();
                 lbl3.show();
@@ -63,7 +63,7 @@ void FrmGame::lblCheckpoint_Change() {
                     choice(n)->show();
                 }
                 // The reading countdown; tmrTimer starts when the board comes back.
-                lblTimer.set_caption("15");
+                lblTimer.set_number(kReadingSeconds);
                 lblTimer.show();
                 lblFor.show();
                 lblValue.show();
@@ -118,7 +118,7 @@ void FrmGame::Form_KeyPress(char16_t key) {
         answer(key);
     }
     if (state_is(state::Question)) {
-        if (lblr.number() != 15) {
+        if (lblr.number() != kFinalQuestion) {
             buzz(key);
         } else {
             final_buzz(key);

@@ -23,7 +23,7 @@ void FrmGame::draw_question() {
     const auto n = static_cast<int>(lblr.number() + 1);
     lblr.set_number(n);
     lblG.set_caption("0");
-    if (n == 15) {
+    if (n == kFinalQuestion) {
         strClue1 = as_text(game_.draw(intCategoryCount));
         do {
             strClue2 = as_text(game_.draw(intCategoryCount));
@@ -35,20 +35,20 @@ void FrmGame::draw_question() {
         intQuestion = 0;
         return;
     }
-    if (n == 3 || n == 10) {
+    if (draws_gibberish(n)) {
         std::int16_t pick = 0;
         do {
-            pick = static_cast<std::int16_t>(1000 + game_.draw(intGibberishCount));
-        } while (n == 10 && pick == intPickQ[3]);
+            pick = static_cast<std::int16_t>(kGibberishIdBase + game_.draw(intGibberishCount));
+        } while (n == kGibberishQuestionOfRound2 && pick == intPickQ[kGibberishQuestionOfRound1]);
         intPickQ[n] = pick;
         intQuestion = pick;
         return;
     }
-    if (n < 1 || n > 14) {
+    if (n < kFirstQuestion || n > kFinalQuestion) {
         return;
     }
     // Every earlier multiple-choice draw of this game is excluded; the
-    // gibberish draws of questions 3 and 10 lie in another range anyway.
+    // gibberish draws lie in another range anyway.
     const auto taken = [&](std::int16_t id) {
         return id == intPickA || id == intPickB || std::find(intPickQ + 1, intPickQ + n, id) != intPickQ + n;
     };
@@ -102,7 +102,7 @@ void FrmGame::convey_topics() {
         lblTopic2.set_caption(strTopic);
         intSlot2 = intPickB;
     }
-    if (state_is(state::CTopic) && lblr.number() < 15) {
+    if (state_is(state::CTopic) && lblr.number() < kFinalQuestion) {
         lblTopic3.set_caption(strTopic);
         intSlot3 = intQuestion;
         set_state(state::CTopic1);
@@ -114,7 +114,7 @@ void FrmGame::choose_topic(char16_t key) {
         return;
     }
     const std::int16_t chosen = key == u'1' ? intSlot1 : key == u'2' ? intSlot2 : intSlot3;
-    (lblr.number() == 15 ? intCategory : intQuestion) = chosen;
+    (lblr.number() == kFinalQuestion ? intCategory : intQuestion) = chosen;
     // The slots below the chosen one move up; slot 3 waits for the next draw.
     if (key == u'1') {
         intSlot1 = intSlot2;
@@ -127,7 +127,7 @@ void FrmGame::choose_topic(char16_t key) {
     set_state(state::Topic);
     hide();
     game_.frmBlack.show();
-    if (intQuestion <= 1000) {
+    if (!is_gibberish_id(intQuestion)) {
         lblG.set_caption("0");
     }
 }

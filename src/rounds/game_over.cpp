@@ -22,7 +22,7 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 
 // The result names the winner, or those who tied, by the whole numbers on the plates in play.
 void FrmGame::announce_game_over() {
-    if (lblr.number() != 15 || lblQNumber.number() <= kFinishedTargetsBeforeEnd) {
+    if (lblr.number() != kFinalQuestion || lblQNumber.number() <= kFinishedTargetsBeforeEnd) {
         return;
     }
     game_.message(kGameOver);

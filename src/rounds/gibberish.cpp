@@ -1,6 +1,7 @@
 #include <array>
 
 #include "core/game.h"
+#include "rounds/messages.h"
 
 namespace qf {
 
@@ -16,7 +17,6 @@ constexpr RunDown kRound1{100, {4000, 3000, 2000}};
 constexpr RunDown kRound2{200, {8000, 6000, 4000}};
 
 constexpr std::string_view kTooBad = "Too bad!";
-constexpr std::string_view kTooLate = "You shouldn't have buzzed in!";
 
 constexpr int kRightShownMs = 5000;
 constexpr int kWrongShownMs = 1000;
@@ -66,7 +66,7 @@ void FrmGame::gibberish_tick() {
 }
 
 void FrmGame::txtGAnswer_KeyDown(int key, int /*shift*/) {
-    if (key == kKeyEnter && intQuestion > 1000) {
+    if (key == kKeyEnter && is_gibberish_id(intQuestion)) {
         tmrTimer.stop();
         // Exact: case, punctuation and spaces count, and nothing is trimmed.
         const std::string& typed = txtGAnswer.text();
@@ -98,7 +98,7 @@ void FrmGame::tmrGAnswer_Timer() {
         lblClue2.hide();
         lblClue3.hide();
     };
-    if (intQuestion > 1000) {
+    if (is_gibberish_id(intQuestion)) {
         if (intPlayer == 0) {
             // The reveal is over. The run-down stops here so that the next question's countdown
             // starts on its own beat when the board comes back.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "rounds/messages.h"
 
 namespace qf {
 
@@ -16,7 +17,6 @@ constexpr std::array<std::string_view, 4> kCorrectWas{
 
 constexpr std::string_view kCorrect = "CORRECT!";
 constexpr std::string_view kWrong = "WRONG";
-constexpr std::string_view kTooLate = "You shouldn't have buzzed in!";
 
 constexpr int kAnswerSeconds = 6;
 constexpr int kTypingSeconds = 25;
@@ -40,7 +40,7 @@ void FrmGame::buzz(char16_t key) {
         return;
     }
     // A pending result or the reveal belongs to whoever answered; the box is the only way in.
-    if (intQuestion > 1000 && txtGAnswer.visible()) {
+    if (is_gibberish_id(intQuestion) && txtGAnswer.visible()) {
         return;
     }
     intPlayer = static_cast<std::int16_t>(player);
@@ -48,7 +48,7 @@ void FrmGame::buzz(char16_t key) {
     prompt.append(name_plate(intPlayer)->caption());
     lblAPlayer.set_caption(prompt);
     lblAPlayer.show();
-    if (intQuestion <= 1000) {
+    if (!is_gibberish_id(intQuestion)) {
         set_state(state::Answer);
         lblTimer.set_number(kAnswerSeconds);
     } else {
@@ -92,7 +92,7 @@ void FrmGame::announce_correct_choice() {
 }
 
 void FrmGame::tmrTimer_Timer() {
-    if (intQuestion > 1000) {
+    if (is_gibberish_id(intQuestion)) {
         if (state_is(state::Question)) {
             gibberish_tick();
         }
@@ -111,7 +111,7 @@ void FrmGame::tmrTimer_Timer() {
         tmrMonColor.start();
         lblTimer.hide();
         set_state(state::CTopic);
-    } else if (state_is(state::Question) && lblr.number() < 15) {
+    } else if (state_is(state::Question) && lblr.number() < kFinalQuestion) {
         if (!lblTimer.reads("1")) {
             lblTimer.show();
             lblTimer.set_number(lblTimer.number() - 1);

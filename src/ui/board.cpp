@@ -6,11 +6,6 @@ namespace qf {
 
 namespace {
 
-constexpr std::string_view kMsSansSerif = "MS Sans Serif";
-constexpr std::string_view kTimes = "Times New Roman";
-constexpr std::string_view kComic = "Comic Sans MS";
-constexpr std::string_view kArial = "Arial";
-
 constexpr Font kDefaultFont{};
 constexpr Color kWhite = 0xFFFFFF;
 
@@ -41,8 +36,10 @@ constexpr LabelInit bordered(LabelInit l) {
     return l;
 }
 
-constexpr Font ms(double pt, bool bold = false, bool italic = false) { return Font{kMsSansSerif, pt, bold, italic}; }
-constexpr Font times(double pt, bool bold = false, bool italic = false) { return Font{kTimes, pt, bold, italic}; }
+constexpr Font ms(double pt, bool bold = false, bool italic = false) {
+    return Font{kFaceMsSansSerif, pt, bold, italic};
+}
+constexpr Font times(double pt, bool bold = false, bool italic = false) { return Font{kFaceTimes, pt, bold, italic}; }
 
 constexpr Color kTopic1 = 0x800000, kTopic2 = 0x008000, kTopic3 = 0x008080, kMarker4 = 0x808000;
 constexpr Color kLine = 0xFFE0C0, kRoundBack = 0x800080, kNameBack = 0xC0C0FF, kClueBack = 0xFFFF80;
@@ -74,9 +71,9 @@ FrmGame::FrmGame(Game& game)
                                         Align::Center))),
       lblName30(*this, auto_sized(label("lblName30", 8475, 6120, 105, 360, kNameBack, times(15.75, true, true),
                                         Align::Center))),
-      lblQ(*this, label("lblQ", 240, 6600, 1695, 495, kPlateRest, Font{kArial, 20.25}, Align::Center, "0")),
-      lblB(*this, label("lblB", 3960, 6600, 1695, 495, kPlateRest, Font{kArial, 20.25}, Align::Center, "0")),
-      lblP(*this, label("lblP", 7680, 6600, 1695, 495, kPlateRest, Font{kArial, 20.25}, Align::Center, "0")),
+      lblQ(*this, label("lblQ", 240, 6600, 1695, 495, kPlateRest, Font{kFaceArial, 20.25}, Align::Center, "0")),
+      lblB(*this, label("lblB", 3960, 6600, 1695, 495, kPlateRest, Font{kFaceArial, 20.25}, Align::Center, "0")),
+      lblP(*this, label("lblP", 7680, 6600, 1695, 495, kPlateRest, Font{kFaceArial, 20.25}, Align::Center, "0")),
       lblRound(*this,
                label("lblRound", 120, 120, 1455, 495, kRoundBack, ms(18, true, true), Align::Center, "Round", kWhite)),
       lblQNumber(*this, label("lblQNumber", 1560, 120, 615, 495, kRoundBack, ms(18, true), Align::Left, "0", kWhite)),
@@ -94,8 +91,8 @@ FrmGame::FrmGame(Game& game)
                                      {}, kWhite))),
       lblTopic3(*this, wrapped(label("lblTopic3", 4080, 4080, 2655, 615, kTopic3, times(12, false, true), Align::Left,
                                      {}, kWhite))),
-      lblQuestion(*this, bordered(wrapped(label("lblQuestion", 1800, 1800, 6015, 735, 0xFFFFC0, Font{kComic, 12, true},
-                                                Align::Center)))),
+      lblQuestion(*this, bordered(wrapped(label("lblQuestion", 1800, 1800, 6015, 735, 0xFFFFC0,
+                                                Font{kFaceComic, 12, true}, Align::Center)))),
       lbl4(*this, label("lbl4", 3480, 4800, 615, 615, kMarker4, times(18), Align::Center, "4)", kWhite)),
       lblChoice1(*this,
                  wrapped(label("lblChoice1", 4200, 2640, 2655, 615, kChoiceYellow, times(12, true), Align::Left))),

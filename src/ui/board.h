@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/questions.h"
 #include "core/states.h"
 #include "ui/controls.h"
 
 namespace qf {
 
 struct Game;
-
-// Questions from this one on are round 2, worth twice their value.
-inline constexpr int kFirstQuestionOfRound2 = 8;
 
 inline constexpr Color kRound1Color = 0xFFC080;
 inline constexpr Color kRound2Color = 0x8080FF;
@@ -29,21 +27,38 @@ inline constexpr Color kChoiceYellow = 0xFFFF00;
 // so that a driver can tell whether a poll tick changed any of them.
 struct BoardVariables {
     std::int16_t intPlayers = 0;
+    // The player answering, 1 left, 2 middle, 3 right; 0 while nobody is.
     std::int16_t intPlayer = 0;
     std::string strQuestion;
+    // A multiple-choice item's four choices, a gibberish item's four accepted
+    // answers; in the final round the caught marks of subjects 1 to 4.
     std::string strChoice1, strChoice2, strChoice3, strChoice4;
+    // The correct choice's number, or the gibberish answer as shown; in the
+    // final round subject 5's caught mark.
     std::string strAnswer;
+    // The final round's caught marks of subjects 6 to 9.
     std::int16_t intUsed6 = 0, intUsed7 = 0, intUsed8 = 0, intUsed9 = 0;
+    // The subject the final round's ticker shows.
     std::int16_t intTicker = 0;
+    // A gibberish item's three clues; in the final round the three category
+    // numbers drawn for the topic choice.
     std::string strClue1, strClue2, strClue3;
+    // The id of the item asked (gibberish ids above kGibberishIdBase); while
+    // the final round's topics are loaded, a count of loader ticks; then 0.
     std::int16_t intQuestion = 0;
     std::string strTopic;
+    // intPickA: the item drawn for topic 1 at the start, then the final
+    // round's target subject (0 once all are caught). intPickB: topic 2's.
     std::int16_t intPickA = 0, intPickB = 0;
-    std::int16_t intPickQ[15] = {};  // intPickQ1 to intPickQ14 at [1] to [14]
+    std::int16_t intPickQ[kFinalQuestion] = {};  // intPickQ1 to intPickQ14 at [1] to [14]
+    // The final round's chosen category; while topics load, the one being read.
     std::int16_t intCategory = 0;
+    // The final round's target subject, 1 to 9, as drawn.
     std::int16_t intSubject = 0;
     std::int16_t intQuestionCount = 0, intGibberishCount = 0, intCategoryCount = 0;
+    // The item id (a category number in the final round) behind topic slots 1 to 3.
     std::int16_t intSlot1 = 0, intSlot2 = 0, intSlot3 = 0;
+    // The loaded item's value, before the round doubles it.
     std::int16_t intValue = 0;
 
     friend bool operator==(const BoardVariables&, const BoardVariables&) = default;
@@ -62,6 +77,9 @@ public:
     Label lblName10, lblName20, lblName30;
     Label lblQ, lblB, lblP;
     // Round, countdown and value line.
+    // lblQNumber: the round, 1 or 2; in the final round the targets finished.
+    // lblTimer: a countdown's seconds; in the final round the target's ticks.
+    // lblValue: the question's value; in the final round the ticker's subject.
     Label lblRound, lblQNumber, lblTimer, lblFor, lblValue;
     Label lblAPlayer;
     // Topic list and choices.
@@ -73,6 +91,8 @@ public:
     // Final round.
     Label lblVesk, lblCA, lblCB, lblCC, lblCD, lblCE, lblCF, lblCG, lblCH, lblCI;
     // Hidden labels that carry the game's state.
+    // lblCheckpoint: the state's name. lblr: the question number, 0 to 15.
+    // lblG: 0 for a multiple-choice question, 1 for a gibberish one, 2 for the final round.
     Label lblCheckpoint, lblr, lblG;
 
     Timer tmrQList, tmrQNumber, tmrTimer, tmrPost, tmrGAnswer, tmrMonColor;

@@ -29,6 +29,12 @@ struct Font {
     [[nodiscard]] int pixel_size() const { return static_cast<int>(points * 96.0 / 72.0 + 0.5); }
 };
 
+// The faces the tables name; the Qt binding maps each to a free face of close metrics.
+inline constexpr std::string_view kFaceMsSansSerif = "MS Sans Serif";  // also the default interface font
+inline constexpr std::string_view kFaceTimes = "Times New Roman";
+inline constexpr std::string_view kFaceArial = "Arial";
+inline constexpr std::string_view kFaceComic = "Comic Sans MS";
+
 inline constexpr int kTwipsPerPixel = 15;
 
 class Label;

@@ -1,6 +1,7 @@
 #include "ui/interstitial.h"
 
 #include "core/game.h"
+#include "core/questions.h"
 
 namespace qf {
 
@@ -18,17 +19,15 @@ constexpr LabelInit card_label(std::string_view name, int left, int top, int wid
     return l;
 }
 
-constexpr std::string_view kTimes = "Times New Roman";
-
 }  // namespace
 
 FrmBlack::FrmBlack(Game& game)
     : Screen("frmBlack", 0x000000),
-      lblWelcome(*this, card_label("lblWelcome", 555, 3240, 8505, 645, kCyan, Font{kTimes, 27.75, true, true},
+      lblWelcome(*this, card_label("lblWelcome", 555, 3240, 8505, 645, kCyan, Font{kFaceTimes, 27.75, true, true},
                                    "Welcome to Quillfray")),
-      lblQuestion(*this,
-                  card_label("lblQuestion", 3495, 2400, 2625, 825, kWhite, Font{kTimes, 36, false, true}, "Question")),
-      lblQNumber(*this, card_label("lblQNumber", 4560, 3360, 495, 1095, kGreen, Font{kTimes, 48, true}, "0")),
+      lblQuestion(*this, card_label("lblQuestion", 3495, 2400, 2625, 825, kWhite, Font{kFaceTimes, 36, false, true},
+                                    "Question")),
+      lblQNumber(*this, card_label("lblQNumber", 4560, 3360, 495, 1095, kGreen, Font{kFaceTimes, 48, true}, "0")),
       tmrIntro(*this, "tmrIntro", 10, false),
       tmrQuestion(*this, "tmrQuestion", 10, false),
       tmrQNumber(*this, "tmrQNumber", 10, false),
@@ -53,13 +52,13 @@ void FrmBlack::Form_GotFocus() {
     lblWelcome.hide();
 
     const auto n = board.lblr.number();
-    if (n <= 7) {
+    if (n < kFirstQuestionOfRound2) {
         lblQNumber.set_fore_color(kGreen);
     }
-    if (n > 7) {
+    if (n >= kFirstQuestionOfRound2) {
         lblQNumber.set_fore_color(kRed);
     }
-    if (n == 15) {
+    if (n == kFinalQuestion) {
         lblQNumber.set_fore_color(kMagenta);
     }
 
@@ -74,20 +73,20 @@ void FrmBlack::Form_GotFocus() {
         return;
     }
     lblQNumber.set_caption(board.lblr.caption());
-    if (n == 1) {
+    if (n == kFirstQuestion) {
         intPhase = 0;
         lblQuestion.set_caption("Round");
         lblQuestion.set_top(-700);
         lblQNumber.set_left(9800);
     }
-    if (n == 8) {
+    if (n == kFirstQuestionOfRound2) {
         intPhase = 0;
         lblQuestion.set_caption("Round");
         lblQNumber.set_caption("2");
         lblQuestion.set_top(-700);
         lblQNumber.set_left(9800);
     }
-    if (n == 15) {
+    if (n == kFinalQuestion) {
         intPhase = 0;
     }
     lblQuestion.show();
@@ -159,7 +158,7 @@ void FrmBlack::tmrWait_Timer() {
         hand_back();
     }
     const auto n = board.lblr.number();
-    if (n == 1 || n == 8) {
+    if (n == kFirstQuestion || n == kFirstQuestionOfRound2) {
         if (intPhase == 1) {
             hand_back();
             board.tmrTimer.start();
@@ -173,7 +172,7 @@ void FrmBlack::tmrWait_Timer() {
             intPhase = 1;
             board.set_state(state::Question);
         }
-    } else if (n == 15) {
+    } else if (n == kFinalQuestion) {
         lblQNumber.hide();
         lblQuestion.set_caption("HAMLET ATTACK!");
         tmrGibberish.set_interval(1500);

@@ -33,12 +33,12 @@ void FrmGame::tmrMonColor_Timer() {
 // number, two hundred times a second.
 void FrmGame::tmrQNumber_Timer() {
     const auto n = lblr.number();
-    if (n > 0 && n <= 7) {
+    if (n >= kFirstQuestion && n < kFirstQuestionOfRound2) {
         lblRound.show();
         lblQNumber.show();
         lblQNumber.set_caption("1");
     }
-    if (n > 7 && n <= 14 && state_is(state::Question)) {
+    if (n >= kFirstQuestionOfRound2 && n < kFinalQuestion && state_is(state::Question)) {
         if (back_color() == kRound1Color) {
             set_back_color(kRound2Color);
         }
@@ -46,7 +46,7 @@ void FrmGame::tmrQNumber_Timer() {
             lblQNumber.set_caption("2");
         }
     }
-    if (n == 15) {
+    if (n == kFinalQuestion) {
         lblRound.hide();
         lblQNumber.hide();
         if (state_is(state::Question) && back_color() == kRound2Color) {

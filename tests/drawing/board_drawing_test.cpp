@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/qt_style.h"
-#include "drawing_tests.h"
 #include "fixture.h"
 #include "ui/board.h"
 
@@ -55,7 +54,22 @@ protected:
 
 }  // namespace
 
-void DrawingTests::start_shows_only_the_count_question_and_tiles() {
+class BoardDrawingTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void start_shows_only_the_count_question_and_tiles();
+    void name_plate_grows_right_from_its_left_edge();
+    void long_question_is_cut_at_the_bottom_edge();
+    void wrapped_prompt_is_as_tall_as_its_lines();
+    void markup_in_a_caption_is_drawn_as_typed();
+    void board_colour_written_at_run_time_repaints();
+    void icon_is_the_flag_with_its_upright_left_of_centre();
+    void every_icon_size_and_the_svg_are_the_same_flag();
+    void controls_shown_late_still_stack_in_table_order();
+};
+
+void BoardDrawingTests::start_shows_only_the_count_question_and_tiles() {
     StartedGame g;
     QVERIFY(g.board().isVisible());
     QCOMPARE(g.board().size(), QSize(640, 480));
@@ -89,7 +103,7 @@ void DrawingTests::start_shows_only_the_count_question_and_tiles() {
     QCOMPARE(stray, 0);
 }
 
-void DrawingTests::name_plate_grows_right_from_its_left_edge() {
+void BoardDrawingTests::name_plate_grows_right_from_its_left_edge() {
     StartedGame g;
     qf::Label& plate = g.game.frmGame.lblName10;
     int previous = 0;
@@ -112,7 +126,7 @@ void DrawingTests::name_plate_grows_right_from_its_left_edge() {
     QCOMPARE(hex(color_at(image, 69 + previous, 409)), hex(qf::kRound1Color));
 }
 
-void DrawingTests::long_question_is_cut_at_the_bottom_edge() {
+void BoardDrawingTests::long_question_is_cut_at_the_bottom_edge() {
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
     board.lblPNumber.hide();
@@ -128,7 +142,7 @@ void DrawingTests::long_question_is_cut_at_the_bottom_edge() {
     QCOMPARE(pixels_other_than(image, QRect(120, 169, 401, 20), qf::kRound1Color), 0);
 }
 
-void DrawingTests::wrapped_prompt_is_as_tall_as_its_lines() {
+void BoardDrawingTests::wrapped_prompt_is_as_tall_as_its_lines() {
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
     qf::Label& prompt = board.lblAPlayer;
@@ -162,7 +176,7 @@ void DrawingTests::wrapped_prompt_is_as_tall_as_its_lines() {
     QCOMPARE(pixels_other_than(image, QRect(r.left(), r.bottom() + 1, r.width(), 1), qf::kRound1Color), 0);
 }
 
-void DrawingTests::markup_in_a_caption_is_drawn_as_typed() {
+void BoardDrawingTests::markup_in_a_caption_is_drawn_as_typed() {
     StartedGame g;
     qf::Label& label = g.game.frmGame.lblAPlayer;
     label.set_caption("<b>x</b>");
@@ -187,7 +201,7 @@ void DrawingTests::markup_in_a_caption_is_drawn_as_typed() {
     QVERIFY(ink > 3 * fm.horizontalAdvance(QLatin1Char('x')));
 }
 
-void DrawingTests::board_colour_written_at_run_time_repaints() {
+void BoardDrawingTests::board_colour_written_at_run_time_repaints() {
     StartedGame g;
     QVERIFY(QTest::qWaitForWindowExposed(&g.board()));
     PaintCounter paints;
@@ -199,7 +213,7 @@ void DrawingTests::board_colour_written_at_run_time_repaints() {
     QCOMPARE(hex(color_at(image, 639, 479)), hex(qf::kRound2Color));
 }
 
-void DrawingTests::icon_is_the_flag_with_its_upright_left_of_centre() {
+void BoardDrawingTests::icon_is_the_flag_with_its_upright_left_of_centre() {
     const QIcon icon = qf::flag_icon();
     constexpr QRgb clear = 0x00000000, black = 0xFF000000, red = 0xFFFF0000, white = 0xFFFFFFFF;
     struct Probe {
@@ -225,7 +239,7 @@ void DrawingTests::icon_is_the_flag_with_its_upright_left_of_centre() {
     }
 }
 
-void DrawingTests::every_icon_size_and_the_svg_are_the_same_flag() {
+void BoardDrawingTests::every_icon_size_and_the_svg_are_the_same_flag() {
     const QImage flag32 = qf::flag_image(32).convertToFormat(QImage::Format_ARGB32);
     for (const int size : qf::kIconSizes) {
         const QImage image = qf::flag_image(size).convertToFormat(QImage::Format_ARGB32);
@@ -276,7 +290,7 @@ void DrawingTests::every_icon_size_and_the_svg_are_the_same_flag() {
     QCOMPARE(drawn, flag32);
 }
 
-void DrawingTests::controls_shown_late_still_stack_in_table_order() {
+void BoardDrawingTests::controls_shown_late_still_stack_in_table_order() {
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
     // Shown in the reverse of the table's order: the answer box, a choice, then the topic under both.
@@ -293,3 +307,10 @@ void DrawingTests::controls_shown_late_still_stack_in_table_order() {
     QCOMPARE(hex(color_at(image, topic.right() - 2, topic.bottom() - 2)), hex(qf::kChoiceYellow));
     QCOMPARE(hex(color_at(image, topic.right() - 2, box.center().y())), hex(board.txtGAnswer.back_color()));
 }
+
+int run_board_drawing_tests(int argc, char** argv) {
+    BoardDrawingTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "board_drawing_test.moc"

@@ -1,8 +1,8 @@
-#include <QTest>
+#include "qt_test_main.h"
 
-#include "app/qt_style.h"
-#include "drawing_tests.h"
+int run_board_drawing_tests(int argc, char** argv);
+int run_hostile_names_drawing_tests(int argc, char** argv);
 
-void DrawingTests::initTestCase() { qf::install_font_substitutions(); }
-
-QTEST_MAIN(DrawingTests)
+int main(int argc, char** argv) {
+    return qf::testing::run_test_classes(argc, argv, {run_board_drawing_tests, run_hostile_names_drawing_tests});
+}

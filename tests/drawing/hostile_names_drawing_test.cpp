@@ -13,7 +13,6 @@
 
 #include "app/qt_platform.h"
 #include "app/qt_text.h"
-#include "drawing_tests.h"
 #include "fixture.h"
 #include "support/hostile_names.h"
 #include "ui/board.h"
@@ -57,14 +56,24 @@ std::map<std::string, QRect> rectangles_of_the_others(StartedGame& g, qf::FrmGam
 
 }  // namespace
 
-void DrawingTests::hostile_name_is_drawn_on_its_plate_and_moves_nothing_else_data() {
+class HostileNamesDrawingTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void hostile_name_is_drawn_on_its_plate_and_moves_nothing_else_data();
+    void hostile_name_is_drawn_on_its_plate_and_moves_nothing_else();
+    void names_pasted_into_the_name_box_reach_the_plates();
+    void overlong_result_box_fits_on_the_screen_and_ends_with_its_last_words();
+};
+
+void HostileNamesDrawingTests::hostile_name_is_drawn_on_its_plate_and_moves_nothing_else_data() {
     QTest::addColumn<std::string>("name");
     for (const auto& hostile : qf::testing::kHostileNames) {
         QTest::newRow(std::string(hostile.label).c_str()) << std::string(hostile.text);
     }
 }
 
-void DrawingTests::hostile_name_is_drawn_on_its_plate_and_moves_nothing_else() {
+void HostileNamesDrawingTests::hostile_name_is_drawn_on_its_plate_and_moves_nothing_else() {
     QFETCH(std::string, name);
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
@@ -108,7 +117,7 @@ void DrawingTests::hostile_name_is_drawn_on_its_plate_and_moves_nothing_else() {
     QCOMPARE(missing_glyphs(qf::label_text(name), plate.font()), 0);
 }
 
-void DrawingTests::names_pasted_into_the_name_box_reach_the_plates() {
+void HostileNamesDrawingTests::names_pasted_into_the_name_box_reach_the_plates() {
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
     QLineEdit& box = *g.binding.made_widget(board.txtInput);
@@ -127,7 +136,7 @@ void DrawingTests::names_pasted_into_the_name_box_reach_the_plates() {
     QCOMPARE(board.lblName30.caption(), std::string("Ann\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"));
 }
 
-void DrawingTests::overlong_result_box_fits_on_the_screen_and_ends_with_its_last_words() {
+void HostileNamesDrawingTests::overlong_result_box_fits_on_the_screen_and_ends_with_its_last_words() {
     StartedGame g;
     qf::QtPlatform platform;
     platform.attach(&g.binding);
@@ -156,3 +165,10 @@ void DrawingTests::overlong_result_box_fits_on_the_screen_and_ends_with_its_last
     QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
              qPrintable(QStringLiteral("box %1x%2").arg(size.width()).arg(size.height())));
 }
+
+int run_hostile_names_drawing_tests(int argc, char** argv) {
+    HostileNamesDrawingTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "hostile_names_drawing_test.moc"

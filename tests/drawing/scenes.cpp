@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/table.h"
+#include "support/scenario.h"
 #include "ui/board.h"
 
 namespace qf::testing {

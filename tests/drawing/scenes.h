@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/qt_binding.h"
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
 
 namespace qf::testing {
 

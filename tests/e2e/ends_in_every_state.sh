@@ -12,8 +12,9 @@
 #                  final_round | game_over_box | winner_box
 #   WAY            escape | close | sigterm; without it all three run side by side
 # The game is followed through its QUILLFRAY_TRACE lines. The final round and the
-# game-over boxes are reached with the QUILLFRAY_TEST_SPEED hook (timers twenty
-# times faster) while nobody buzzes, so that a whole game takes seconds.
+# game-over boxes are reached with the QUILLFRAY_TEST_SPEED hook (timers fifty
+# times faster) while nobody buzzes: the game waits for every move made there
+# (a topic, a box closed), so no timer races a key, and a whole game takes seconds.
 set -euo pipefail
 
 program=$1
@@ -39,7 +40,7 @@ way=$4
 E2E_NAME="ends-$moment-$way" source "$here/lib.sh"
 
 case $moment in
-    final_round | game_over_box | winner_box) export QUILLFRAY_TEST_SPEED=20 ;;
+    final_round | game_over_box | winner_box) export QUILLFRAY_TEST_SPEED=50 ;;
 esac
 export QUILLFRAY_TRACE=1
 # Leaks are reported at exit; a clean end must report none.

@@ -176,7 +176,7 @@ std::optional<PlayChecker::PlateChange> PlayChecker::expected_change(const Event
                 const bool right = item != nullptr && key - u'0' == item->correct;
                 return PlateChange{b.intPlayer, right ? stake : -stake};
             }
-            if (b.state_is(state::Question) && question == 15) {
+            if (b.state_is(state::Question) && question == kFinalQuestion) {
                 const int player = FrmGame::buzzer(key);
                 if (player == 0) {
                     return std::nullopt;
@@ -213,7 +213,7 @@ std::optional<PlayChecker::PlateChange> PlayChecker::expected_change(const Event
                 }
                 return std::nullopt;
             }
-            if (event.source == &b.tmrGAnswer && b.intQuestion > 1000 && b.intPlayer != 0) {
+            if (event.source == &b.tmrGAnswer && is_gibberish_id(b.intQuestion) && b.intPlayer != 0) {
                 const Color box = b.txtGAnswer.back_color();
                 if (box != kGreen && box != kRed) {
                     return std::nullopt;
@@ -272,7 +272,7 @@ void PlayChecker::check_state(const Event& event) {
         fail(event, "nothing can carry the game on: no key it waits for, no timer of its phase running");
         return;
     }
-    if (b.state_is(state::CTopic1) && question < 15) {
+    if (b.state_is(state::CTopic1) && question < kFinalQuestion) {
         const std::int16_t slots[] = {b.intSlot1, b.intSlot2, b.intSlot3};
         for (std::size_t k = 0; k < 3; ++k) {
             const auto id = slots[k];
@@ -287,7 +287,7 @@ void PlayChecker::check_state(const Event& event) {
         }
     }
     // A question stands on the board: it must be one not played before in this game.
-    if (b.state_is(state::Question) && b.visible() && question >= 1 && question < 15) {
+    if (b.state_is(state::Question) && b.visible() && question >= kFirstQuestion && question < kFinalQuestion) {
         auto& here = played_[static_cast<std::size_t>(question)];
         if (here == 0) {
             if (std::find(played_.begin(), played_.end(), b.intQuestion) != played_.end()) {
@@ -322,10 +322,10 @@ bool PlayChecker::can_go_on() const {
         return b.tmrQList.running();  // the loader offers the next topics
     }
     if (b.state_is(state::Question)) {
-        if (b.lblr.number() == 15) {
+        if (b.lblr.number() == kFinalQuestion) {
             return b.tmrPost.running();
         }
-        return b.tmrTimer.running() || (b.intQuestion > 1000 && b.tmrGAnswer.running());
+        return b.tmrTimer.running() || (is_gibberish_id(b.intQuestion) && b.tmrGAnswer.running());
     }
     if (b.state_is(state::Answer)) {
         return b.tmrTimer.running();
@@ -337,7 +337,7 @@ bool PlayChecker::can_go_on() const {
 void PlayChecker::check_gibberish_value(const Event& event) {
     FrmGame& b = board_;
     const auto question = b.lblr.number();
-    if (b.intQuestion <= 1000 || !b.state_is(state::Question) || question >= 15 || !b.visible() ||
+    if (!is_gibberish_id(b.intQuestion) || !b.state_is(state::Question) || question >= kFinalQuestion || !b.visible() ||
         !b.lblValue.visible()) {
         return;
     }

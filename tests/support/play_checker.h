@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
 
 namespace qf::testing {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "content/banks.h"
-#include "core/utf8.h"
+#include "headless/utf8.h"
 #include "support/hostile_names.h"
 
 namespace qf::testing {
@@ -138,7 +138,7 @@ void RandomPlayer::key(char32_t ch) {
     FrmGame& b = board_;
     // A buzz on a gibberish question with its answer box hidden opens the box.
     const bool buzzable = pump_.active_screen() == &b && b.focus() == nullptr && b.state_is(state::Question) &&
-                          b.lblr.number() < 15 && b.intQuestion > 1000 && !b.txtGAnswer.visible();
+                          b.lblr.number() < kFinalQuestion && is_gibberish_id(b.intQuestion) && !b.txtGAnswer.visible();
     if (buzzable && (ch == U'q' || ch == U'b' || ch == U'p')) {
         if (buzz_question_ != b.lblr.number()) {
             buzz_question_ = b.lblr.number();
@@ -197,11 +197,11 @@ bool RandomPlayer::make_awaited_move() {
         move = U'1' + below(3);
     } else if (b.state_is(state::Answer)) {
         move = U'1' + below(4);
-    } else if (b.state_is(state::Question) && b.lblr.number() == 15) {
+    } else if (b.state_is(state::Question) && b.lblr.number() == kFinalQuestion) {
         if (b.intPickA != 0 && b.lblValue.number() == b.intPickA) {
             move = kBuzzKeys[below(3)];
         }
-    } else if (b.state_is(state::Question) && !(b.intQuestion > 1000 && b.txtGAnswer.visible())) {
+    } else if (b.state_is(state::Question) && !(is_gibberish_id(b.intQuestion) && b.txtGAnswer.visible())) {
         move = live_buzz_key();
     }
     if (move == 0) {
@@ -227,6 +227,10 @@ void RandomPlayer::act() {
     if (waiting_on != waiting_on_) {
         waiting_on_ = std::move(waiting_on);
         waiting_since_ = pump_.now();
+    }
+    if (!style_.mashes) {
+        play_along(focus);
+        return;
     }
     if (pump_.now() - waiting_since_ >= style_.patience_ms && make_awaited_move()) {
         return;
@@ -295,6 +299,39 @@ void RandomPlayer::act() {
         note("key " + shown(ch));
         key(ch);
     }
+}
+
+void RandomPlayer::play_along(const TextBox* focus) {
+    FrmGame& b = board_;
+    if (focus == &b.txtInput) {
+        if (named_box_ != focus) {
+            named_box_ = focus;
+            const std::string name = names_entered_ == 0 && first_name_ != nullptr
+                                         ? *first_name_
+                                         : std::string(kPlainNames[below(kPlainNames.size())]);
+            ++names_entered_;
+            note("types the name '" + name + "'");
+            keys(name);
+        } else {
+            note("Enter on the name");
+            key(U'\r');
+        }
+        return;
+    }
+    named_box_ = nullptr;
+    if (below(15) == 0) {
+        const char32_t ch = U"x 0Q9"[below(5)];
+        note("key " + shown(ch));
+        key(ch);
+        return;
+    }
+    if (focus == &b.txtGAnswer && below(10) < 4) {
+        note("types a wrong line and Enter");
+        keys(std::string_view("Something is rotten"));
+        key(U'\r');
+        return;
+    }
+    make_awaited_move();
 }
 
 void RandomPlayer::note(std::string what) {

@@ -1,8 +1,12 @@
 #pragma once
 
-// Players at a party: they mash the whole keyboard at random moments, type and
-// paste rubbish and hostile names, leave message boxes open for a while, and,
-// when the game has waited on them long enough, make the move it waits for.
+// The players every test, bench and fuzzer that plays like people shares, in
+// one of three styles. Mashers are players at a party: they mash the whole
+// keyboard at random moments, type and paste rubbish and hostile names, leave
+// message boxes open for a while, and, when the game has waited on them long
+// enough, make the move it waits for. Rushers make the awaited move at once.
+// People play along: they think, buzz, answer right or wrong, type their names
+// and answers, read the boxes, and now and then press a key that means nothing.
 // Never Escape: their games run to the end.
 
 #include <cstdint>
@@ -10,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
 
 namespace qf::testing {
 
@@ -24,12 +28,16 @@ struct PlayerStyle {
     // Buzzes one gibberish question takes before the players leave its buzz keys alone:
     // each buzz stands its run-down still, so without a limit it could stand forever.
     int buzzes_per_gibberish;
+    // Whether they mash keys and paste rubbish; otherwise they play along.
+    bool mashes = true;
 };
 
 // Key mashers: the soak's players.
 inline constexpr PlayerStyle kMashers{20'000, 5'000, 8'000, 3};
 // Players in a hurry, who always make the awaited move at once: they finish a game cheaply.
 inline constexpr PlayerStyle kRushers{0, 50, 20, 1};
+// People playing along, as the parked-polls test and the whole-game bench want them.
+inline constexpr PlayerStyle kPeople{0, 6'000, 2'500, 3, false};
 
 // How long each phase can last once the players have made their move, from the
 // game's own timers. The cards are two slides of 1.32 s (twelve 10 ms steps down,
@@ -74,7 +82,7 @@ public:
     RandomPlayer(HeadlessPump& pump, std::uint32_t seed, const PlayerStyle& style,
                  const std::string* first_name = nullptr);
 
-    // One action after a random pause.
+    // One action after a random pause: a few milliseconds, a second or two, or now and then longer.
     void act();
     // How long the next message box stays open.
     std::int64_t box_delay();
@@ -85,6 +93,8 @@ public:
     [[nodiscard]] std::string recent_actions() const;
 
 private:
+    // An action of players who play along.
+    void play_along(const TextBox* focus);
     void key(char32_t ch);
     void keys(std::string_view utf8);
     void keys(const std::u32string& text);

@@ -1,4 +1,4 @@
-#include "core/utf8.h"
+#include "headless/utf8.h"
 
 namespace qf {
 

@@ -14,7 +14,6 @@
 #include "app/qt_ending.h"
 #include "app/qt_keys.h"
 #include "app/qt_platform.h"
-#include "drawing_tests.h"
 #include "fixture.h"
 #include "ui/board.h"
 
@@ -87,7 +86,26 @@ void add_repeat_kinds() {
 
 }  // namespace
 
-void DrawingTests::key_codes_data() {
+class BindingEventsTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void key_codes_data();
+    void key_codes();
+    void text_box_keeps_its_keys_from_the_board();
+    void held_key_counts_once_on_a_screen_and_repeats_in_a_box_data();
+    void held_key_counts_once_on_a_screen_and_repeats_in_a_box();
+    void held_keys_do_not_spill_into_the_name_boxes_data();
+    void held_keys_do_not_spill_into_the_name_boxes();
+    void shown_screen_gets_focus_event_once_per_showing();
+    void closing_the_board_ends_the_program_and_nothing_runs_after();
+    void message_box_is_plain_centred_and_holds_back_ticks_and_keys();
+    void ending_from_outside_while_a_box_is_open_stops_the_handler_behind_it();
+    void closing_the_interstitial_ends_the_program();
+    void poll_stops_after_a_tick_that_changes_nothing_until_the_next_event();
+};
+
+void BindingEventsTests::key_codes_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
@@ -106,7 +124,7 @@ void DrawingTests::key_codes_data() {
     QTest::newRow("Shift alone") << int(Qt::Key_Shift) << shift << "" << 16 << "";
 }
 
-void DrawingTests::key_codes() {
+void BindingEventsTests::key_codes() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, text);
@@ -121,7 +139,7 @@ void DrawingTests::key_codes() {
     QCOMPARE(chars, typed);
 }
 
-void DrawingTests::text_box_keeps_its_keys_from_the_board() {
+void BindingEventsTests::text_box_keeps_its_keys_from_the_board() {
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
     std::u16string board_keys;
@@ -153,9 +171,9 @@ void DrawingTests::text_box_keeps_its_keys_from_the_board() {
     QCOMPARE(g.board().focusWidget(), &g.board());
 }
 
-void DrawingTests::held_key_counts_once_on_a_screen_and_repeats_in_a_box_data() { add_repeat_kinds(); }
+void BindingEventsTests::held_key_counts_once_on_a_screen_and_repeats_in_a_box_data() { add_repeat_kinds(); }
 
-void DrawingTests::held_key_counts_once_on_a_screen_and_repeats_in_a_box() {
+void BindingEventsTests::held_key_counts_once_on_a_screen_and_repeats_in_a_box() {
     QFETCH(bool, flagged);
     StartedGame g;
     Keyboard keys(g.binding, flagged);
@@ -177,9 +195,9 @@ void DrawingTests::held_key_counts_once_on_a_screen_and_repeats_in_a_box() {
     QCOMPARE(board.txtGAnswer.text(), std::string("a"));
 }
 
-void DrawingTests::held_keys_do_not_spill_into_the_name_boxes_data() { add_repeat_kinds(); }
+void BindingEventsTests::held_keys_do_not_spill_into_the_name_boxes_data() { add_repeat_kinds(); }
 
-void DrawingTests::held_keys_do_not_spill_into_the_name_boxes() {
+void BindingEventsTests::held_keys_do_not_spill_into_the_name_boxes() {
     QFETCH(bool, flagged);
     StartedGame g;
     Keyboard keys(g.binding, flagged);
@@ -202,7 +220,7 @@ void DrawingTests::held_keys_do_not_spill_into_the_name_boxes() {
     QCOMPARE(board.txtInput.text(), std::string());
 }
 
-void DrawingTests::shown_screen_gets_focus_event_once_per_showing() {
+void BindingEventsTests::shown_screen_gets_focus_event_once_per_showing() {
     StartedGame g;
     qf::FrmBlack& black = g.game.frmBlack;
     int got_focus = 0;
@@ -225,7 +243,7 @@ void DrawingTests::shown_screen_gets_focus_event_once_per_showing() {
     }
 }
 
-void DrawingTests::closing_the_board_ends_the_program_and_nothing_runs_after() {
+void BindingEventsTests::closing_the_board_ends_the_program_and_nothing_runs_after() {
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
     int unloads = 0, ticks = 0;
@@ -251,7 +269,7 @@ void DrawingTests::closing_the_board_ends_the_program_and_nothing_runs_after() {
     QVERIFY(board_keys.empty());
 }
 
-void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() {
+void BindingEventsTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() {
     StartedGame g;
     qf::QtPlatform platform;
     platform.attach(&g.binding);
@@ -313,7 +331,7 @@ void DrawingTests::message_box_is_plain_centred_and_holds_back_ticks_and_keys() 
     QTRY_VERIFY(ticks > ticks_after);
 }
 
-void DrawingTests::ending_from_outside_while_a_box_is_open_stops_the_handler_behind_it() {
+void BindingEventsTests::ending_from_outside_while_a_box_is_open_stops_the_handler_behind_it() {
     enum class Way { Outside, Escape, Signal };
     for (const Way way : {Way::Outside, Way::Escape, Way::Signal}) {
         StartedGame g;
@@ -345,7 +363,7 @@ void DrawingTests::ending_from_outside_while_a_box_is_open_stops_the_handler_beh
     }
 }
 
-void DrawingTests::closing_the_interstitial_ends_the_program() {
+void BindingEventsTests::closing_the_interstitial_ends_the_program() {
     StartedGame g;
     g.binding.deliver([&] {
         g.game.frmGame.hide();
@@ -359,7 +377,7 @@ void DrawingTests::closing_the_interstitial_ends_the_program() {
     QVERIFY(!black.isVisible());
 }
 
-void DrawingTests::poll_stops_after_a_tick_that_changes_nothing_until_the_next_event() {
+void BindingEventsTests::poll_stops_after_a_tick_that_changes_nothing_until_the_next_event() {
     StartedGame g;
     qf::FrmGame& board = g.game.frmGame;
     int ticks = 0;
@@ -383,3 +401,10 @@ void DrawingTests::poll_stops_after_a_tick_that_changes_nothing_until_the_next_e
     QTest::qWait(100);
     QCOMPARE(ticks, 5);
 }
+
+int run_binding_events_tests(int argc, char** argv) {
+    BindingEventsTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "binding_events_test.moc"

@@ -1,8 +1,8 @@
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
 
 #include <algorithm>
 
-#include "core/utf8.h"
+#include "headless/utf8.h"
 
 namespace qf {
 

@@ -11,7 +11,6 @@
 
 #include "app/qt_platform.h"
 #include "app/qt_widgets.h"
-#include "drawing_tests.h"
 #include "fixture.h"
 #include "scenes.h"
 #include "ui/board.h"
@@ -65,7 +64,17 @@ QStringList shown_label_names(qf::QtBinding& binding, const qf::Screen& screen) 
 
 }  // namespace
 
-void DrawingTests::board_and_its_labels_are_told_at_start_and_at_a_question() {
+class AccessibilityTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void board_and_its_labels_are_told_at_start_and_at_a_question();
+    void text_boxes_tell_their_purpose_and_what_is_typed();
+    void card_screen_and_message_box_are_readable();
+    void every_scene_reaches_what_its_caption_says();
+};
+
+void AccessibilityTests::board_and_its_labels_are_told_at_start_and_at_a_question() {
     {
         StartedGame g;
         QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&g.board());
@@ -89,7 +98,7 @@ void DrawingTests::board_and_its_labels_are_told_at_start_and_at_a_question() {
     }
 }
 
-void DrawingTests::text_boxes_tell_their_purpose_and_what_is_typed() {
+void AccessibilityTests::text_boxes_tell_their_purpose_and_what_is_typed() {
     SceneGame g(qf::testing::scene("name-prompts"));
     qf::FrmGame& b = g.pump().board();
     QAccessibleInterface* name = QAccessible::queryAccessibleInterface(g.binding().made_widget(b.txtInput));
@@ -106,7 +115,7 @@ void DrawingTests::text_boxes_tell_their_purpose_and_what_is_typed() {
     QVERIFY(answer->state().invisible);
 }
 
-void DrawingTests::card_screen_and_message_box_are_readable() {
+void AccessibilityTests::card_screen_and_message_box_are_readable() {
     {
         SceneGame g(qf::testing::scene("round-card"));
         const qf::FrmBlack& cards = g.pump().black();
@@ -138,7 +147,7 @@ void DrawingTests::card_screen_and_message_box_are_readable() {
     QCOMPARE(value, QStringLiteral("Ophelia, you're right!"));
 }
 
-void DrawingTests::every_scene_reaches_what_its_caption_says() {
+void AccessibilityTests::every_scene_reaches_what_its_caption_says() {
     for (const qf::testing::Scene& scene : qf::testing::scenes()) {
         SceneGame g(scene);
         const QString what = QString::fromLatin1(scene.file.data(), scene.file.size());
@@ -146,3 +155,10 @@ void DrawingTests::every_scene_reaches_what_its_caption_says() {
         QCOMPARE(g.grab().size(), QSize(640, 480));
     }
 }
+
+int run_accessibility_tests(int argc, char** argv) {
+    AccessibilityTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "accessibility_test.moc"

@@ -2,10 +2,11 @@
 
 // Helpers that let a scenario read like a game being played.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "core/headless_pump.h"
+#include "headless/headless_pump.h"
 
 namespace qf::testing {
 
@@ -16,6 +17,15 @@ inline std::vector<std::string> shown_labels(const Screen& screen) {
         if (label->visible()) {
             names.emplace_back(label->name());
         }
+    }
+    return names;
+}
+
+// The names of states in order, to compare with the checkpoint captions a scenario collected.
+inline std::vector<std::string> names_of(std::initializer_list<State> states) {
+    std::vector<std::string> names;
+    for (const State s : states) {
+        names.emplace_back(s.name);
     }
     return names;
 }
