@@ -2,9 +2,11 @@
 RELEASE := build/release
 TESTING := build/test
 SANITIZED := build/asan
-# make install PREFIX=...; make check SOAK_GAMES=...
+# make install PREFIX=...; make check SOAK_GAMES=...; make test TEST_JOBS=...
 PREFIX ?= /usr/local
 SOAK_GAMES ?= 2000
+# Most real-program tests wait on the game's timers and the X server, not on the processors.
+TEST_JOBS ?= $(shell echo $$(($$(nproc) * 3)))
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
 .PHONY: all deps run build test check test-asan install package screenshots format format-check clean
@@ -32,7 +34,7 @@ run: build
 # The fast tier: every test of the normal build, the whole game on sped-up timers.
 test: $(TESTING)/build.ninja
 	cmake --build $(TESTING)
-	ctest --test-dir $(TESTING) --output-on-failure -j2 -LE real_speed
+	ctest --test-dir $(TESTING) --output-on-failure -j$(TEST_JOBS) -LE real_speed
 
 # The thorough tier: the fast one, then every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the whole game on the real timers, and a soak of key-mashed games.
