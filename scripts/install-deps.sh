@@ -10,6 +10,7 @@ packages=(
     make cmake g++ ninja-build pkg-config
     qt6-base-dev libgl-dev libx11-dev libxcb1-dev
     libgtest-dev libgmock-dev
+    nlohmann-json3-dev                       # the phones' messages
     fonts-liberation fonts-comic-neue
     # Fallbacks for names typed in other scripts: emoji, CJK, and Arabic in the
     # name plates' bold italic, which no other installed face draws.
