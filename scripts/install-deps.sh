@@ -11,6 +11,7 @@ packages=(
     qt6-base-dev libgl-dev libx11-dev libxcb1-dev
     libgtest-dev libgmock-dev
     nlohmann-json3-dev                       # the phones' messages
+    qt6-httpserver-dev qt6-websockets-dev    # the phones' page and sockets
     fonts-liberation fonts-comic-neue
     # Fallbacks for names typed in other scripts: emoji, CJK, and Arabic in the
     # name plates' bold italic, which no other installed face draws.

@@ -158,6 +158,9 @@ void QtBinding::deliver(const std::function<void()>& call) {
         sync_focus(std::exchange(activate_due_, false));
     }
     wake_polls();
+    if (after_event) {
+        after_event();
+    }
 }
 
 void QtBinding::tick_poll(Timer& timer, TimerView& view) {
@@ -184,6 +187,9 @@ void QtBinding::tick_poll(Timer& timer, TimerView& view) {
             view.timer->start(real_interval(timer));
         }
         wake_polls();
+        if (after_event) {
+            after_event();
+        }
     } else {
         view.timer->stop();
         view.parked = true;

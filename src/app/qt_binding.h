@@ -53,6 +53,8 @@ public:
     // Measuring hook: told of every state, question number and score written, every screen
     // shown or hidden, and every message box opened and closed.
     std::function<void(std::string_view event, std::string_view what)> trace;
+    // Other inputs follow the board through this: told after every event that reached the game.
+    std::function<void()> after_event;
     // Test hook: every timer runs this many times faster (1 ms at the least), so
     // that tests of the real program reach the final round in seconds.
     void set_test_speed(int factor);
