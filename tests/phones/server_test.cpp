@@ -401,6 +401,10 @@ TEST_F(PhoneServer, ClosingTheServerTellsEveryPhoneTheGameHasEnded) {
 }  // namespace qf::phones
 
 int main(int argc, char** argv) {
+    // No window is looked at: listing the tests needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
