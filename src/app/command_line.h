@@ -1,8 +1,9 @@
 #pragma once
 
-// The game's options, read before any window exists: --help, --version and --scale.
+// The game's options, read before any window exists: --help, --version, --scale and the phones'.
 
 #include <optional>
+#include <string>
 
 namespace qf {
 
@@ -10,8 +11,15 @@ namespace qf {
 inline constexpr double kMinScale = 1.0;
 inline constexpr double kMaxScale = 4.0;
 
+// The phones' page and sockets: a fixed port, so that a printed join card stays good.
+inline constexpr int kDefaultPhonePort = 8642;
+
 struct CommandLine {
     double scale = 1.0;
+    // --phones, --port N, --listen ADDRESS (empty: every interface).
+    bool phones = false;
+    int port = kDefaultPhonePort;
+    std::string listen;
     // Set when the program is to end at once with this status: help or version shown (0), a bad option (2).
     std::optional<int> exit_status;
 };

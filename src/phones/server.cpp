@@ -175,7 +175,7 @@ void Server::close_all() {
         phone.socket->close(
             static_cast<QWebSocketProtocol::CloseCode>(kGameEnded.code),
             QString::fromUtf8(kGameEnded.reason.data(), static_cast<qsizetype>(kGameEnded.reason.size())));
-        phone.socket->abort();
+        phone.socket->flush();
     }
     for (QTcpServer* tcp : http_.servers()) {
         tcp->close();
@@ -346,6 +346,10 @@ void Server::broadcast() {
     const QString text = QString::fromStdString(last_view_);
     for (auto& [id, phone] : sockets_) {
         phone.socket->sendTextMessage(text);
+    }
+    // Names and seats shown beside the board follow the same changes.
+    if (seats_changed) {
+        seats_changed();
     }
 }
 

@@ -25,7 +25,6 @@ struct Game;
 
 namespace phones {
 
-inline constexpr quint16 kDefaultPort = 8642;
 // Every phone is pinged this often; one silent this long is taken for gone.
 inline constexpr int kPingMs = 2000;
 inline constexpr qint64 kSilentMs = 6000;
