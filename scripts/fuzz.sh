@@ -4,6 +4,7 @@
 # working corpus from the seed corpus in tests/fuzz/corpus, and prints the
 # figures: executions, rate, corpus size, findings.
 #   scripts/fuzz.sh [SECONDS] [JOBS]     defaults: 300 s in 2 processes
+#   FUZZER=message_fuzzer scripts/fuzz.sh  the phones' message decoder instead (seeds: tests/fuzz/message_corpus)
 # Findings land in build/fuzz/findings; one replays with
 #   build/fuzz/tests/fuzz/event_stream_fuzzer FILE
 # Once fixed, a finding goes into tests/fuzz/corpus under a name that says what
@@ -14,15 +15,18 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-300}
 jobs=${2:-2}
 build=build/fuzz
+target=${FUZZER:-event_stream_fuzzer}
+seeds=tests/fuzz/corpus
+[[ "$target" == message_fuzzer ]] && seeds=tests/fuzz/message_corpus
 
 scripts/install-deps.sh --with-fuzz
 if [[ ! -f "$build/build.ninja" ]]; then
     CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFRAY_FUZZ=ON >/dev/null
 fi
-cmake --build "$build" --target event_stream_fuzzer >"$build/build.log" 2>&1 || { tail -30 "$build/build.log"; exit 1; }
+cmake --build "$build" --target "$target" >"$build/build.log" 2>&1 || { tail -30 "$build/build.log"; exit 1; }
 
-fuzzer=$PWD/$build/tests/fuzz/event_stream_fuzzer
-corpus=$PWD/$build/corpus
+fuzzer=$PWD/$build/tests/fuzz/$target
+corpus=$PWD/$build/corpus${FUZZER:+-$target}
 findings=$PWD/$build/findings
 logs=$PWD/$build/logs
 mkdir -p "$corpus" "$findings" "$logs"
@@ -32,14 +36,14 @@ before=$(find "$findings" -type f | wc -l)
 start=$(date +%s.%N)
 # Each job writes fuzz-N.log in the folder it starts in.
 (cd "$logs" && "$fuzzer" -jobs="$jobs" -workers="$jobs" -max_total_time="$seconds" -max_len=2048 -timeout=60 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$PWD/../../../tests/fuzz/corpus" \
+    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$PWD/../../../$seeds" \
     >/dev/null 2>&1) || true
 end=$(date +%s.%N)
 
 after=$(find "$findings" -type f | wc -l)
 grep -ah -B2 -A12 '^==[0-9]*==ERROR\|^broken rule' "$logs"/fuzz-*.log 2>/dev/null | head -60 || true
 cat "$logs"/fuzz-*.log | LC_ALL=C awk -v start="$start" -v end="$end" -v jobs="$jobs" \
-    -v corpus="$(find "$corpus" -type f | wc -l)" -v seeds="$(find tests/fuzz/corpus -type f | wc -l)" \
+    -v corpus="$(find "$corpus" -type f | wc -l)" -v seeds="$(find "$seeds" -type f | wc -l)" \
     -v found=$((after - before)) -v findings="$findings" '
     /^stat::number_of_executed_units:/ { runs += $2 }
     /^stat::peak_rss_mb:/ { if ($2 > rss) rss = $2 }
