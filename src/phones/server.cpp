@@ -1,5 +1,9 @@
 #include "phones/server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -7,6 +11,7 @@
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <QWebSocketProtocol>
 #include <utility>
@@ -134,6 +139,10 @@ std::optional<QString> Server::listen(const QHostAddress& address, quint16 port)
     if (!tcp->listen(address, port)) {
         return tcp->errorString();
     }
+    // Small messages go out at once: Nagle's wait for a phone's delayed acknowledgement costs 40 ms a change.
+    // The accepted sockets, which the HTTP server makes and keeps to itself, inherit this from the listener.
+    const int on = 1;
+    ::setsockopt(static_cast<int>(tcp->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     address_ = address;
     port_ = tcp->serverPort();
     http_.bind(tcp.release());
