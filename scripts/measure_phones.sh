@@ -88,7 +88,7 @@ for ((i = 1; i <= rounds; i++)); do
         >"$E2E_TMP/clients.out" 2>&1 &
     clients=$!
     deadline=$((SECONDS + 10))
-    until grep -q 'seated 3' "$E2E_TMP/clients.out"; do
+    until grep -qs 'seated 3' "$E2E_TMP/clients.out"; do
         ((SECONDS < deadline)) || fail "the three phones were not seated: $(cat "$E2E_TMP/clients.out")"
         sleep 0.1
     done

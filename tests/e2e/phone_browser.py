@@ -6,6 +6,8 @@ names, as a screen reader finds them.
   click SECTION NAME       waits for the shown, enabled control NAME inside #SECTION and taps it
   type SECTION NAME TEXT   types TEXT into the shown field NAME inside #SECTION
   shown SECTION            waits for #SECTION to be shown
+  tap SECTION NAME         taps NAME inside #SECTION if it is shown and enabled now: "ok tapped" or "ok absent"
+  first SECTION...         waits for one of the sections to be shown and names it
   text ID                  the text of #ID
   interactive              ms from navigation start until the page could be used (DOMContentLoaded end)
   shot PATH                a screenshot of the page
@@ -80,6 +82,16 @@ def run(driver, line):
     if command == "shown":
         ok = wait(lambda: driver.find_element(By.ID, words[1]).is_displayed())
         return "ok" if ok else f"fail #{words[1]} is not shown"
+    if command == "tap":
+        name = " ".join(words[2:])
+        for element in driver.find_elements(By.CSS_SELECTOR, f"#{words[1]} button"):
+            if element.is_displayed() and element.is_enabled() and element.accessible_name == name:
+                element.click()
+                return "ok tapped"
+        return "ok absent"
+    if command == "first":
+        found = wait(lambda: next((s for s in words[1:] if driver.find_element(By.ID, s).is_displayed()), None))
+        return "ok " + found if found else "fail none of " + " ".join(words[1:]) + " is shown"
     if command == "text":
         return "ok " + driver.find_element(By.ID, words[1]).text.replace("\n", " ")
     if command == "interactive":
