@@ -1,6 +1,8 @@
 #include "phones/join_window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,6 +66,24 @@ void JoinWindow::refresh() {
         seats_[i]->setText(line);
     }
 }
+
+// A click on this window gives it the keyboard under a window manager; the players' keys still play.
+void JoinWindow::pass_on(QKeyEvent* event) {
+    QWidget* screen = keyboard ? keyboard() : nullptr;
+    if (screen == nullptr) {
+        event->ignore();
+        return;
+    }
+    screen->activateWindow();
+    QWidget* target = screen->focusWidget() != nullptr ? screen->focusWidget() : screen;
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   static_cast<ushort>(event->count()));
+    QApplication::sendEvent(target, &copy);
+    event->accept();
+}
+
+void JoinWindow::keyPressEvent(QKeyEvent* event) { pass_on(event); }
+void JoinWindow::keyReleaseEvent(QKeyEvent* event) { pass_on(event); }
 
 void JoinWindow::show_beside(const QWidget& board) {
     const QRect frame = board.frameGeometry();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 namespace qf::phones {
 
@@ -17,8 +18,16 @@ public:
     // Shows it beside this window's frame, on the side with more room, else below.
     void show_beside(const QWidget& board);
     void refresh();
+    // Where a key pressed while this window has the keyboard goes: the screen that is up.
+    std::function<QWidget*()> keyboard;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    void pass_on(QKeyEvent* event);
+
     Server& server_;
     std::array<QLabel*, 3> seats_{};
 };

@@ -69,6 +69,7 @@ void PhonesOption::start(Game& game, QtBinding& binding) {
     std::fflush(stdout);
     window_ = std::make_unique<JoinWindow>(*server_);
     server_->seats_changed = [this] { window_->refresh(); };
+    window_->keyboard = [&binding]() -> QWidget* { return binding.visible_window(); };
     if (const QWidget* board = binding.window(game.frmGame)) {
         window_->show_beside(*board);
     }

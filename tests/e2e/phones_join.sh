@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The phones on the real program. Without --phones the program opens no socket at all. With --phones
 # --listen 127.0.0.1 it prints the join address, serves the page there, shows the join window beside
-# the board without moving or covering it, and Escape or SIGTERM end it with status 0, nothing left listening.
+# the board without moving or covering it, and passes on the keys it is given; Escape or SIGTERM end it
+# with status 0, nothing left listening.
 # Usage: phones_join.sh PATH_TO_QUILLFRAY
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -55,6 +56,11 @@ for ending in sigterm escape; do
     if [[ $ending == sigterm ]]; then
         kill -TERM "$E2E_GAME_PID"
     else
+        # The join window given the keyboard, as a click gives it under a window manager: keys still play.
+        xdotool windowfocus --sync "$join"
+        xdotool key 2
+        next_trace state '^Name$' 5
+        xdotool windowfocus --sync "$join"
         xdotool key Escape
     fi
     wait_for_exit 5
