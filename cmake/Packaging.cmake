@@ -7,7 +7,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quiz show about Hamlet for one to three p
 set(CPACK_PACKAGE_DESCRIPTION
     "Quillfray! is a quiz show about Shakespeare's Hamlet for one to three players who share one "
     "keyboard and one board: topics, buzzing in, multiple-choice and gibberish questions, and a "
-    "rapid-fire final round. The --scale option draws the board larger for a projector.")
+    "rapid-fire final round. The --scale option draws the board larger for a projector; with --phones "
+    "the players buzz and answer from their own phones over the local network.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -15,7 +16,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillfray.org/")
-# Libraries come from what the program links; the rest the program loads at run time: its font faces
+# Libraries come from what the program links (the phones' Qt HTTP Server, WebSockets and libqrencode among
+# them: tests/install/package_depends.sh); the rest the program loads at run time: its font faces
 # by name, and the toolkit's display plugins, which the toolkit only recommends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-comic-neue, qt6-qpa-plugins")
