@@ -20,7 +20,7 @@ bool answer_box_open(const Moment& now) {
            b.focus() == &b.txtGAnswer;
 }
 
-std::variant<Delivery, Refusal> key(char16_t k) { return Delivery{KeyTap{k}}; }
+std::variant<Delivery, Refusal> key(char16_t k) { return Delivery{k, {}}; }
 
 }  // namespace
 
@@ -69,21 +69,21 @@ std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Mom
         if (b.intPlayer != player) {
             return Refusal::NotYourTurn;
         }
-        return Delivery{LineTap{std::get<Line>(tap).text}};
+        return Delivery{0, std::get<Line>(tap).text};
     }
     // Taking a seat is the room's business, not the game's.
     return Refusal::NotInSchema;
 }
 
 void give(FrmGame& board, const Delivery& delivery) {
-    if (const auto* k = std::get_if<KeyTap>(&delivery)) {
+    if (delivery.key != 0) {
         if (board.on_key_press) {
-            board.on_key_press(k->key);
+            board.on_key_press(delivery.key);
         }
         return;
     }
     TextBox& box = board.txtGAnswer;
-    box.set_text(std::get<LineTap>(delivery).text);
+    box.set_text(delivery.line);
     if (box.on_key_down) {
         box.on_key_down(kEnter, 0);
     }

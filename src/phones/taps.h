@@ -20,14 +20,11 @@ struct Moment {
     std::string_view message;
 };
 
-struct KeyTap {
+// A key a player would press, or, with key 0, a line typed into the answer box followed by Enter.
+struct Delivery {
     char16_t key = 0;
+    std::string line;
 };
-// The answer box's text, then Enter.
-struct LineTap {
-    std::string text;
-};
-using Delivery = std::variant<KeyTap, LineTap>;
 
 // What a tap from the phone on player's seat (0: none) does now.
 [[nodiscard]] std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Moment& now);

@@ -76,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (out.delivery) {
-        const auto* key = std::get_if<KeyTap>(&*out.delivery);
-        if (key == nullptr || key->key < u'1' || key->key > u'3') {
+        if (out.delivery->key < u'1' || out.delivery->key > u'3') {
             broken("a tap other than a topic at the topic choice", text);
         }
     }

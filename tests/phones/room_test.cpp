@@ -52,10 +52,10 @@ protected:
     std::string tap(Room::Id id, const std::string& text) {
         auto out = send(id, text);
         if (out.delivery) {
-            if (const auto* k = std::get_if<KeyTap>(&*out.delivery)) {
-                return std::string("key ") + static_cast<char>(k->key);
+            if (out.delivery->key != 0) {
+                return std::string("key ") + static_cast<char>(out.delivery->key);
             }
-            return "line " + std::get<LineTap>(*out.delivery).text;
+            return "line " + out.delivery->line;
         }
         return told(out);
     }
@@ -63,10 +63,10 @@ protected:
         auto out = send(id, text);
         ASSERT_TRUE(out.delivery) << text << ": " << told(out);
         // Through the pump's own door, as the server goes through the binding's.
-        if (const auto* k = std::get_if<KeyTap>(&*out.delivery)) {
-            pump.press(k->key);
+        if (out.delivery->key != 0) {
+            pump.press(out.delivery->key);
         } else {
-            b.txtGAnswer.set_text(std::get<LineTap>(*out.delivery).text);
+            b.txtGAnswer.set_text(out.delivery->line);
             pump.press(U'\r');
         }
     }
