@@ -34,18 +34,19 @@ run: build
 # The fast tier: every test of the normal build, the whole game on sped-up timers.
 test: $(TESTING)/build.ninja
 	cmake --build $(TESTING)
-	ctest --test-dir $(TESTING) --output-on-failure -j$(TEST_JOBS) -LE real_speed
+	ctest --test-dir $(TESTING) --output-on-failure -j$(TEST_JOBS) -LE thorough
 
 # The thorough tier: the fast one, then every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the whole game on the real timers, and a soak of key-mashed games.
+# UndefinedBehaviorSanitizer, the whole game on the real timers and from three phones, and a soak of
+# key-mashed games.
 check: test test-asan
-	ctest --test-dir $(TESTING) --output-on-failure -L real_speed
+	ctest --test-dir $(TESTING) --output-on-failure -j2 -L thorough
 	scripts/soak.sh $(SOAK_GAMES)
 
 # The sanitizer build's tests alone.
 test-asan: $(SANITIZED)/build.ninja
 	cmake --build $(SANITIZED)
-	ctest --test-dir $(SANITIZED) --output-on-failure -j2 -LE real_speed
+	ctest --test-dir $(SANITIZED) --output-on-failure -j2 -LE thorough
 
 # Installs the game, its menu entry, icons and manual page under PREFIX.
 install: $(RELEASE)/build.ninja

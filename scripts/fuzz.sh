@@ -4,8 +4,9 @@
 # working corpus from its seed corpus in the tree, and prints the figures:
 # executions, rate, corpus size, findings.
 #   scripts/fuzz.sh [SECONDS] [JOBS] [FUZZER]   defaults: 300 s in 2 processes, event_stream
-# FUZZER is event_stream (seeds in tests/fuzz/corpus) or pack_reader (seeds in
-# tests/fuzz/pack_corpus). Findings land in build/fuzz/findings; one replays with
+# FUZZER is event_stream (seeds in tests/fuzz/corpus), pack_reader (seeds in
+# tests/fuzz/pack_corpus) or message (the phones' messages; seeds in
+# tests/fuzz/message_corpus). Findings land in build/fuzz/findings; one replays with
 #   build/fuzz/tests/fuzz/FUZZER_fuzzer FILE
 # Once fixed, a finding goes into the seed corpus under a name that says what
 # it broke, and make test replays it from then on.
@@ -19,6 +20,7 @@ build=build/fuzz
 case "$name" in
     event_stream) seeds=tests/fuzz/corpus; max_len=2048; corpus=corpus ;;
     pack_reader) seeds=tests/fuzz/pack_corpus; max_len=65536; corpus=corpus-pack ;;
+    message) seeds=tests/fuzz/message_corpus; max_len=2048; corpus=corpus-message ;;
     *) echo "error: unknown fuzzer $name" >&2; exit 2 ;;
 esac
 

@@ -11,6 +11,10 @@ packages=(
     libtomlplusplus-dev  # question packs: TOML, compiled in from its headers
     qt6-base-dev libgl-dev libx11-dev libxcb1-dev
     libgtest-dev libgmock-dev
+    nlohmann-json3-dev                       # the phones' messages
+    qt6-httpserver-dev qt6-websockets-dev    # the phones' page and sockets
+    libqrencode-dev                          # the join window's QR code
+    chromium chromium-driver python3-selenium  # the phone page in a real browser
     fonts-liberation fonts-comic-neue
     # Fallbacks for names typed in other scripts: emoji, CJK, and Arabic in the
     # name plates' bold italic, which no other installed face draws.

@@ -48,6 +48,17 @@ CommandLine read_command_line(int argc, char** argv) {
                                   QStringLiteral("Play with the questions of the pack FILE (see --export-pack)."),
                                   QStringLiteral("FILE"));
     parser.addOption(pack);
+    const QCommandLineOption phones(QStringLiteral("phones"),
+                                    QStringLiteral("Let players buzz from their phones: serve a page on the local "
+                                                   "network and show its QR code beside the board."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("The port of the phones' page, from 1 to 65535."), QStringLiteral("N"),
+                                  QString::number(kDefaultPhonePort));
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("The address the phones' page listens on (default: every "
+                                                   "interface; 127.0.0.1 for this machine only)."),
+                                    QStringLiteral("ADDRESS"));
+    parser.addOptions({phones, port, listen});
     // Taken by the toolkit itself when the application is made.
     QCommandLineOption platform(QStringLiteral("platform"), QString(), QStringLiteral("NAME"));
     platform.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -83,6 +94,16 @@ CommandLine read_command_line(int argc, char** argv) {
     if (!number || !std::isfinite(result.scale) || result.scale < kMinScale || result.scale > kMaxScale) {
         return refuse(QStringLiteral("--scale takes a number from 1 to 4, such as 2 or 1.5, not '%1'.").arg(factor));
     }
+    result.phones = parser.isSet(phones);
+    if (!result.phones && (parser.isSet(port) || parser.isSet(listen))) {
+        return refuse(QStringLiteral("--port and --listen go with --phones."));
+    }
+    const QString port_text = parser.value(port);
+    result.port = port_text.toInt(&number);
+    if (!number || result.port < 1 || result.port > 65535) {
+        return refuse(QStringLiteral("--port takes a whole number from 1 to 65535, not '%1'.").arg(port_text));
+    }
+    result.listen = parser.value(listen).toStdString();
     if (parser.isSet(export_pack)) {
         const std::string text = packs::export_pack(content::built_in_banks(), "Hamlet");
         std::fwrite(text.data(), 1, text.size(), stdout);

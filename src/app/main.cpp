@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "app/command_line.h"
@@ -14,6 +15,7 @@
 #include "app/qt_trace.h"
 #include "content/served_banks.h"
 #include "core/game.h"
+#include "phones/phones_option.h"
 
 namespace {
 
@@ -39,6 +41,13 @@ int main(int argc, char** argv) {
     if (options.exit_status) {
         return *options.exit_status;
     }
+    // A port taken or an address not this machine's is told before any window, as a bad option is.
+    if (options.phones) {
+        if (const auto why = qf::phones::check_listen(options.listen, options.port)) {
+            std::fprintf(stderr, "%s\n", why->c_str());
+            return 2;
+        }
+    }
     if (!display_available(argc, argv)) {
         std::fputs(qf::kNoDisplayMessage, stderr);
         return 1;
@@ -56,6 +65,11 @@ int main(int argc, char** argv) {
     // Screens are hidden and shown all game long; only the game ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     qf::install_font_substitutions();
+
+    std::unique_ptr<qf::phones::PhonesOption> phones;
+    if (options.phones && !(phones = qf::phones::PhonesOption::listen(options.listen, options.port))) {
+        return 2;
+    }
 
     qf::QtPlatform platform;
     qf::Game game(platform);
@@ -80,6 +94,10 @@ int main(int argc, char** argv) {
     // Test hook for tests/e2e: the game's timers run this many times faster.
     if (const int speed = qEnvironmentVariableIntValue("QUILLFRAY_TEST_SPEED"); speed > 1) {
         binding.set_test_speed(speed);
+    }
+
+    if (phones) {
+        phones->start(game, binding);
     }
 
     binding.deliver([&game] { game.start(); });

@@ -136,6 +136,9 @@ bool QtBinding::run_event(const std::function<void()>& event) {
     if (delivering_ == 0 && focus_due_) {
         sync_focus(std::exchange(activate_due_, false));
     }
+    if (after_event) {
+        after_event();
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "app/qt_keys.h"
@@ -60,6 +61,10 @@ public:
     [[nodiscard]] QtTrace* trace() const { return trace_; }
     // Test hook: see QtTimers::set_test_speed.
     void set_test_speed(int factor) { timers_.set_test_speed(factor); }
+    // Another input that follows the board (the phones) is told after every event that reached the game,
+    // and of every message box opened (its text) and closed (empty).
+    std::function<void()> after_event;
+    std::function<void(std::string_view box_text)> box_changed;
 
     void label_changed(Label& label) override;
     void text_box_changed(TextBox& box) override;

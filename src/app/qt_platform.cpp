@@ -83,11 +83,17 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
         if (QtTrace* trace = binding_->trace()) {
             trace->tell("box", text);
         }
+        if (binding_->box_changed) {
+            binding_->box_changed(text);
+        }
     }
     box.exec();
     if (binding_ != nullptr) {
         if (QtTrace* trace = binding_->trace()) {
             trace->tell("closed", text);
+        }
+        if (binding_->box_changed) {
+            binding_->box_changed({});
         }
         binding_->end_modal();
         // Closed from outside while it was open: the handler behind it stops here.

@@ -56,4 +56,43 @@ for factor in 1 1.5 4; do
 done
 case_ 1 err 'no display' "--scale=2.25"
 
+# The phones' options. A fault in them is one line on standard error with status 2, before any window; the
+# listening checks come before the display check, so they are seen here without one.
+one_line() {
+    local pattern=$1 seen=0
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$program" "$@" \
+        </dev/null >"$tmp/out" 2>"$tmp/err" || seen=$?
+    if ((seen != 2)) || [[ -s "$tmp/out" ]] || [[ $(wc -l <"$tmp/err") != 1 ]] || ! grep -qE -- "$pattern" "$tmp/err"; then
+        echo "FAIL: quillfray $*: status $seen, expected 2 and one line /$pattern/" >&2
+        sed 's/^/  out| /' "$tmp/out" >&2
+        sed 's/^/  err| /' "$tmp/err" >&2
+        failures=$((failures + 1))
+    else
+        echo "ok: quillfray $* -> 2, $(cat "$tmp/err")"
+    fi
+}
+for port in 0 65536 -1 x 8642x ''; do
+    case_ 2 err "^quillfray: --port takes a whole number from 1 to 65535, not '$port'\.$" --phones --port "$port"
+done
+case_ 2 err "^quillfray: --port and --listen go with --phones\.$" --port 9000
+case_ 2 err "^quillfray: --port and --listen go with --phones\.$" --listen 127.0.0.1
+one_line "^quillfray: --listen takes an address of this machine such as 127\.0\.0\.1 .*, not 'nowhere'\.$" \
+    --phones --listen nowhere
+# 192.0.2.1 is kept for documentation: never a real machine's.
+one_line "^quillfray: cannot listen for phones on 192\.0\.2\.1 port 8642: .*\.$" --phones --listen 192.0.2.1
+# A port someone else holds.
+python3 -c 'import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen()
+print(s.getsockname()[1], flush=True); time.sleep(30)' >"$tmp/held" &
+holder=$!
+for _ in $(seq 50); do [[ -s "$tmp/held" ]] && break; sleep 0.1; done
+held=$(cat "$tmp/held")
+one_line "^quillfray: cannot listen for phones on 127\.0\.0\.1 port $held: .*in use\.$" \
+    --phones --listen 127.0.0.1 --port "$held"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+# Good phones' options pass on to the display check; the trial socket is closed again.
+case_ 1 err 'no display' --phones --listen 127.0.0.1 --port "$held"
+
 ((failures == 0)) || { echo "$failures case(s) failed" >&2; exit 1; }

@@ -1,0 +1,204 @@
+#include "phones/messages.h"
+
+#include <nlohmann/json.hpp>
+
+namespace qf::phones {
+
+namespace {
+
+using nlohmann::json;
+
+struct RefusalWords {
+    std::string_view code;
+    std::string_view text;
+};
+
+constexpr std::array<RefusalWords, kRefusalKinds> kRefusals{{
+    {"too_long", "That message was too long."},
+    {"malformed", "That message could not be read."},
+    {"not_in_schema", "That message is not one the game knows."},
+    {"too_fast", "Too many taps: slow down."},
+    {"not_seated", "Take a seat first."},
+    {"not_in_play", "Nobody plays on that plate."},
+    {"seat_taken", "Another phone holds that seat."},
+    {"not_now", "Not now."},
+    {"not_your_turn", "Not your turn."},
+}};
+
+// Names and captions come from the keyboard: a byte that is not UTF-8 is shown as a replacement mark.
+std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// Exactly these keys, no more: the schema is fixed.
+bool has_only(const json& object, std::initializer_list<std::string_view> keys) {
+    for (const auto& [key, value] : object.items()) {
+        bool known = false;
+        for (const auto k : keys) {
+            known = known || key == k;
+        }
+        if (!known) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A whole number from lo to hi, not a fraction, a boolean or a string.
+std::optional<int> whole(const json& object, std::string_view key, int lo, int hi) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) {
+        return std::nullopt;
+    }
+    const auto n = it->get<std::int64_t>();
+    if (n < lo || n > hi) {
+        return std::nullopt;
+    }
+    return static_cast<int>(n);
+}
+
+bool is_hex(std::string_view s) {
+    for (const char c : s) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Control characters have no place in a line typed on one row.
+bool is_printable_line(std::string_view s) {
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::variant<Request, Refusal> request(const json& m) {
+    if (!m.is_object()) {
+        return Refusal::NotInSchema;
+    }
+    const auto type_it = m.find("type");
+    if (type_it == m.end() || !type_it->is_string()) {
+        return Refusal::NotInSchema;
+    }
+    const auto& type = type_it->get_ref<const std::string&>();
+    if (type == "seat" && has_only(m, {"type", "seat", "secret"})) {
+        const auto seat = m.find("seat");
+        if (seat == m.end() || !seat->is_string()) {
+            return Refusal::NotInSchema;
+        }
+        TakeSeat take{seat_number(seat->get_ref<const std::string&>()), {}};
+        if (take.player == 0) {
+            return Refusal::NotInSchema;
+        }
+        if (const auto secret = m.find("secret"); secret != m.end()) {
+            if (!secret->is_string() || secret->get_ref<const std::string&>().size() != kSecretChars ||
+                !is_hex(secret->get_ref<const std::string&>())) {
+                return Refusal::NotInSchema;
+            }
+            take.secret = secret->get<std::string>();
+        }
+        return take;
+    }
+    if (type == "buzz" && has_only(m, {"type"})) {
+        return Buzz{};
+    }
+    if (type == "topic" && has_only(m, {"type", "n"})) {
+        if (const auto n = whole(m, "n", 1, 3)) {
+            return Topic{*n};
+        }
+        return Refusal::NotInSchema;
+    }
+    if (type == "answer" && has_only(m, {"type", "n"})) {
+        if (const auto n = whole(m, "n", 1, 4)) {
+            return Answer{*n};
+        }
+        return Refusal::NotInSchema;
+    }
+    if (type == "line" && has_only(m, {"type", "text"})) {
+        const auto text = m.find("text");
+        if (text == m.end() || !text->is_string()) {
+            return Refusal::NotInSchema;
+        }
+        const auto& s = text->get_ref<const std::string&>();
+        if (s.size() > kMaxLineBytes) {
+            return Refusal::TooLong;
+        }
+        if (!is_printable_line(s)) {
+            return Refusal::NotInSchema;
+        }
+        return Line{s};
+    }
+    return Refusal::NotInSchema;
+}
+
+}  // namespace
+
+std::string_view seat_name(int player) {
+    return player >= 1 && player <= 3 ? kSeatNames[static_cast<std::size_t>(player - 1)] : std::string_view{};
+}
+
+int seat_number(std::string_view name) {
+    for (std::size_t i = 0; i < kSeatNames.size(); ++i) {
+        if (kSeatNames[i] == name) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+std::string_view refusal_code(Refusal r) { return kRefusals[static_cast<std::size_t>(r)].code; }
+std::string_view refusal_text(Refusal r) { return kRefusals[static_cast<std::size_t>(r)].text; }
+
+std::variant<Request, Refusal> decode(std::string_view text) {
+    if (text.size() > kMaxMessageBytes) {
+        return Refusal::TooLong;
+    }
+    // No exceptions: a parse error gives a discarded value. The parser also refuses text that is not UTF-8.
+    const json m = json::parse(text, nullptr, false);
+    if (m.is_discarded()) {
+        return Refusal::Malformed;
+    }
+    return request(m);
+}
+
+std::string encode_seated(int player, std::string_view secret) {
+    return dump({{"type", "seated"}, {"seat", seat_name(player)}, {"secret", secret}});
+}
+
+std::string encode_refused(Refusal r) {
+    return dump({{"type", "refused"}, {"reason", refusal_code(r)}, {"text", refusal_text(r)}});
+}
+
+std::string encode(const BoardView& v) {
+    json plates = json::array();
+    for (std::size_t i = 0; i < v.plates.size(); ++i) {
+        const auto& p = v.plates[i];
+        plates.push_back({{"seat", kSeatNames[i]},
+                          {"in_play", p.in_play},
+                          {"taken", p.taken},
+                          {"name", p.name},
+                          {"score", p.score}});
+    }
+    return dump({
+        {"type", "board"},
+        {"phase", v.phase},
+        {"players", v.players},
+        {"question_number", v.question_number},
+        {"plates", plates},
+        {"topics", v.topics},
+        {"question", v.question},
+        {"choices", v.choices},
+        {"value", v.value},
+        {"timer", v.timer},
+        {"turn", v.turn == 0 ? json(nullptr) : json(seat_name(v.turn))},
+        {"prompt", v.prompt},
+        {"message", v.message},
+        {"flash", v.flash},
+        {"gibberish", v.gibberish},
+    });
+}
+
+}  // namespace qf::phones

@@ -1,0 +1,102 @@
+#pragma once
+
+// What phones and the game say to each other: one fixed schema of JSON objects, each with a "type".
+// docs/phones.md lists every message; anything outside it is refused with a reason.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace qf::phones {
+
+// A whole message from a phone; the longest good one, a line of kMaxLineBytes escaped, fits well inside.
+inline constexpr std::size_t kMaxMessageBytes = 4096;
+// The longest real line of a gibberish question is 61 characters.
+inline constexpr std::size_t kMaxLineBytes = 400;
+// A seat's secret: 128 bits as hex.
+inline constexpr std::size_t kSecretChars = 32;
+
+// Player n (1 to 3) plays on plate n: left, middle, right.
+inline constexpr std::array<std::string_view, 3> kSeatNames{"left", "middle", "right"};
+[[nodiscard]] std::string_view seat_name(int player);
+// 1 to 3, or 0 for no such seat.
+[[nodiscard]] int seat_number(std::string_view name);
+
+// Phone to game.
+struct TakeSeat {
+    int player = 0;
+    // Given back by a phone that held the seat before; empty for a first taking.
+    std::string secret;
+};
+struct Buzz {};
+struct Topic {
+    int n = 0;
+};
+struct Answer {
+    int n = 0;
+};
+struct Line {
+    std::string text;
+};
+using Request = std::variant<TakeSeat, Buzz, Topic, Answer, Line>;
+
+// Why a message changed nothing. The phone is told, and the server counts each.
+enum class Refusal {
+    TooLong,
+    Malformed,
+    NotInSchema,
+    TooFast,
+    NotSeated,
+    NotInPlay,
+    SeatTaken,
+    NotNow,
+    NotYourTurn,
+};
+inline constexpr std::size_t kRefusalKinds = 9;
+[[nodiscard]] std::string_view refusal_code(Refusal r);
+// What the page shows.
+[[nodiscard]] std::string_view refusal_text(Refusal r);
+
+// A message the schema allows, or why not.
+[[nodiscard]] std::variant<Request, Refusal> decode(std::string_view text);
+
+// Game to phone.
+[[nodiscard]] std::string encode_seated(int player, std::string_view secret);
+[[nodiscard]] std::string encode_refused(Refusal r);
+
+// What every phone is shown of the game; one for all phones, each page picks its part by its seat.
+struct PlateView {
+    bool in_play = false;
+    bool taken = false;
+    std::string name;
+    std::string score;
+};
+struct BoardView {
+    // "setup", "cards", "topics", "question", "answer", "typing", "final", "message" or "waiting".
+    std::string phase;
+    int players = 0;
+    int question_number = 0;
+    std::array<PlateView, 3> plates;
+    std::array<std::string, 3> topics;
+    std::string question;
+    std::array<std::string, 4> choices;
+    std::string value;
+    std::string timer;
+    // The player who holds the turn, 0 for none.
+    int turn = 0;
+    // "Answer Ann", as the board shows it.
+    std::string prompt;
+    // The text of the message box that is open.
+    std::string message;
+    // The final round's name on show.
+    std::string flash;
+    bool gibberish = false;
+    friend bool operator==(const BoardView&, const BoardView&) = default;
+};
+[[nodiscard]] std::string encode(const BoardView& view);
+
+}  // namespace qf::phones

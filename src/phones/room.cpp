@@ -1,0 +1,148 @@
+#include "phones/room.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace qf::phones {
+
+bool RateLimit::take(std::int64_t now_ms) {
+    if (last_ && now_ms > *last_) {
+        milli_tokens_ = std::min<std::int64_t>(burst_ * 1000, milli_tokens_ + (now_ms - *last_) * per_second_);
+    }
+    if (!last_ || now_ms > *last_) {
+        last_ = now_ms;
+    }
+    if (milli_tokens_ < 1000) {
+        return false;
+    }
+    milli_tokens_ -= 1000;
+    return true;
+}
+
+bool same_secret(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return diff == 0;
+}
+
+Room::Room(std::function<std::string()> make_secret) : make_secret_(std::move(make_secret)) {}
+
+void Room::open(Id id, std::int64_t) { connections_.try_emplace(id); }
+
+void Room::close(Id id, std::int64_t now) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) {
+        return;
+    }
+    leave_seat(it->second, now);
+    connections_.erase(it);
+}
+
+void Room::leave_seat(Connection& c, std::int64_t now_ms) {
+    if (c.player != 0) {
+        SeatState& seat = seats_[static_cast<std::size_t>(c.player - 1)];
+        seat.holder.reset();
+        seat.empty_since = now_ms;
+        c.player = 0;
+    }
+}
+
+int Room::player_of(Id id) const {
+    const auto it = connections_.find(id);
+    return it == connections_.end() ? 0 : it->second.player;
+}
+
+std::optional<Room::Id> Room::holder(int player) const {
+    return player >= 1 && player <= 3 ? seats_[static_cast<std::size_t>(player - 1)].holder : std::nullopt;
+}
+
+std::array<bool, 3> Room::taken() const {
+    return {seats_[0].holder.has_value(), seats_[1].holder.has_value(), seats_[2].holder.has_value()};
+}
+
+int Room::refused_total() const { return std::accumulate(refused_.begin(), refused_.end(), 0); }
+
+Room::Outcome Room::refuse(Refusal r) {
+    ++refused_[static_cast<std::size_t>(r)];
+    Outcome out;
+    out.replies.push_back(encode_refused(r));
+    return out;
+}
+
+Room::Outcome Room::receive(Id id, std::string_view text, const Moment& now, std::int64_t now_ms) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) {
+        return {};
+    }
+    Connection& c = it->second;
+    if (!c.rate.take(now_ms)) {
+        ++refused_[static_cast<std::size_t>(Refusal::TooFast)];
+        Outcome out;
+        if (++c.over_rate >= kFloodLimit) {
+            out.close = kFlooded;
+        } else if (!std::exchange(c.told_too_fast, true)) {
+            // Told once per run of refusals: a flood is not answered message for message.
+            out.replies.push_back(encode_refused(Refusal::TooFast));
+        }
+        return out;
+    }
+    c.told_too_fast = false;
+    const auto request = decode(text);
+    if (const auto* r = std::get_if<Refusal>(&request)) {
+        return refuse(*r);
+    }
+    const Request& tap = std::get<Request>(request);
+    if (const auto* take = std::get_if<TakeSeat>(&tap)) {
+        return take_seat(id, c, *take, now, now_ms);
+    }
+    auto decided = decide(tap, c.player, now);
+    if (const auto* r = std::get_if<Refusal>(&decided)) {
+        return refuse(*r);
+    }
+    Outcome out;
+    out.delivery = std::get<Delivery>(std::move(decided));
+    return out;
+}
+
+Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const Moment& now, std::int64_t now_ms) {
+    if (!in_play(take.player, now.board.intPlayers)) {
+        return refuse(Refusal::NotInPlay);
+    }
+    SeatState& seat = seats_[static_cast<std::size_t>(take.player - 1)];
+    if (seat.holder == id) {
+        Outcome out;
+        out.replies.push_back(encode_seated(take.player, seat.secret));
+        return out;
+    }
+    const bool returning = !seat.secret.empty() && same_secret(take.secret, seat.secret);
+    const bool free = !seat.holder && (seat.secret.empty() || now_ms - seat.empty_since >= kSeatKeptMs);
+    if (!returning && !free) {
+        return refuse(Refusal::SeatTaken);
+    }
+    Outcome out;
+    // A phone that returns before its old connection was noticed dead takes the seat from it.
+    if (seat.holder) {
+        const Id old = *seat.holder;
+        out.close_others.emplace_back(old, kSeatRetaken);
+        if (const auto held = connections_.find(old); held != connections_.end()) {
+            held->second.player = 0;
+        }
+        seat.holder.reset();
+    }
+    leave_seat(c, now_ms);
+    if (!returning) {
+        seat.secret = make_secret_();
+    }
+    seat.holder = id;
+    c.player = take.player;
+    out.replies.push_back(encode_seated(take.player, seat.secret));
+    return out;
+}
+
+}  // namespace qf::phones

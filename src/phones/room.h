@@ -1,0 +1,108 @@
+#pragma once
+
+// The phones in the room: who sits where, how fast each may send, and what each message does. Knows no
+// network: the server hands it each connection's text with the time, and carries out what it answers.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "phones/messages.h"
+#include "phones/taps.h"
+
+namespace qf::phones {
+
+// A seat whose phone went away is kept this long for it to come back with its secret.
+inline constexpr std::int64_t kSeatKeptMs = 20'000;
+// A phone may send this many messages at once, then this many a second.
+inline constexpr int kBurst = 20;
+inline constexpr int kPerSecond = 10;
+// A phone that keeps sending past its rate this many times is cut off.
+inline constexpr int kFloodLimit = 50;
+
+// Close codes and reasons the page shows.
+struct Closing {
+    int code = 0;
+    std::string_view reason;
+};
+inline constexpr Closing kNoRoomCode{4001, "No room code: scan the code on the board again."};
+inline constexpr Closing kWrongRoomCode{4002, "Wrong room code: scan the code on the board again."};
+inline constexpr Closing kWrongOrigin{4003, "This page was not opened from the game's own address."};
+inline constexpr Closing kFlooded{4008, "Too many messages: this phone was cut off."};
+inline constexpr Closing kSeatRetaken{4009, "Your seat was taken back by its phone."};
+inline constexpr Closing kGameEnded{1001, "The game has ended."};
+
+// Tokens refilled on a clock passed in, so that tests run on a virtual one.
+class RateLimit {
+public:
+    RateLimit(int burst, int per_second) : burst_(burst), per_second_(per_second), milli_tokens_(burst * 1000) {}
+    // Whether a message sent at now_ms may pass.
+    bool take(std::int64_t now_ms);
+
+private:
+    int burst_;
+    int per_second_;
+    std::int64_t milli_tokens_;
+    std::optional<std::int64_t> last_;
+};
+
+// Room codes and seat secrets compared without an early exit.
+[[nodiscard]] bool same_secret(std::string_view a, std::string_view b);
+
+class Room {
+public:
+    using Id = std::uint64_t;
+    // Makes a fresh secret of kSecretChars hex digits from a secure source.
+    explicit Room(std::function<std::string()> make_secret);
+
+    void open(Id id, std::int64_t now);
+    // Its seat is kept empty for kSeatKeptMs from now.
+    void close(Id id, std::int64_t now);
+
+    struct Outcome {
+        std::optional<Delivery> delivery;
+        // Texts for the phone that sent the message.
+        std::vector<std::string> replies;
+        // Other connections to close (a seat taken back by its secret), and whether to close this one.
+        std::vector<std::pair<Id, Closing>> close_others;
+        std::optional<Closing> close;
+    };
+    Outcome receive(Id id, std::string_view text, const Moment& now, std::int64_t now_ms);
+
+    // The player on this connection's seat, 0 for none.
+    [[nodiscard]] int player_of(Id id) const;
+    // The connection on player's seat.
+    [[nodiscard]] std::optional<Id> holder(int player) const;
+    [[nodiscard]] std::array<bool, 3> taken() const;
+    [[nodiscard]] int refused(Refusal r) const { return refused_[static_cast<std::size_t>(r)]; }
+    [[nodiscard]] int refused_total() const;
+
+private:
+    struct Connection {
+        int player = 0;
+        RateLimit rate{kBurst, kPerSecond};
+        int over_rate = 0;
+        bool told_too_fast = false;
+    };
+    struct SeatState {
+        std::optional<Id> holder;
+        std::string secret;
+        std::int64_t empty_since = 0;
+    };
+
+    Outcome take_seat(Id id, Connection& c, const TakeSeat& take, const Moment& now, std::int64_t now_ms);
+    Outcome refuse(Refusal r);
+    void leave_seat(Connection& c, std::int64_t now_ms);
+
+    std::function<std::string()> make_secret_;
+    std::unordered_map<Id, Connection> connections_;
+    std::array<SeatState, 3> seats_;
+    std::array<int, kRefusalKinds> refused_{};
+};
+
+}  // namespace qf::phones

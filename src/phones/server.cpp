@@ -1,0 +1,377 @@
+#include "phones/server.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QHttpServerResponse>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <QWebSocketProtocol>
+#include <utility>
+
+#include "app/qt_binding.h"
+#include "core/game.h"
+
+namespace qf::phones {
+
+namespace {
+
+// The page and its assets: the only things served, each from the program's own resources.
+struct Asset {
+    const char* path;
+    const char* resource;
+    const char* type;
+};
+constexpr Asset kAssets[] = {
+    {"/", ":/phone/index.html", "text/html; charset=utf-8"},
+    {"/phone.css", ":/phone/phone.css", "text/css; charset=utf-8"},
+    {"/phone.js", ":/phone/phone.js", "text/javascript; charset=utf-8"},
+};
+
+constexpr int kRoomCodeBytes = 16;
+constexpr int kSecretBytes = kSecretChars / 2;
+
+QByteArray random_bytes(int n) {
+    QByteArray bytes(n, '\0');
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return bytes;
+}
+
+// A host a phone may name: an address literal or localhost. A name that resolves to this machine on
+// the attacker's say (DNS rebinding) is not one.
+bool is_plain_host(const QString& host) {
+    QHostAddress address;
+    return host == QLatin1String("localhost") || address.setAddress(host);
+}
+
+bool is_private(const QHostAddress& ip) {
+    for (const char* net : {"10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16"}) {
+        if (ip.isInSubnet(QHostAddress::parseSubnet(QString::fromLatin1(net)))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The address a phone on the same network reaches: the first running interface's IPv4 address, private
+// ranges first; the loopback address when there is none.
+QHostAddress reachable_address(const QHostAddress& listening) {
+    if (listening != QHostAddress::Any && listening != QHostAddress::AnyIPv4 && listening != QHostAddress::AnyIPv6) {
+        return listening;
+    }
+    std::optional<QHostAddress> found;
+    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+        const auto flags = nic.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+            flags.testFlag(QNetworkInterface::IsLoopBack)) {
+            continue;
+        }
+        for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() != QAbstractSocket::IPv4Protocol || ip.isLoopback() || ip.isLinkLocal()) {
+                continue;
+            }
+            if (is_private(ip)) {
+                return ip;
+            }
+            found = found.value_or(ip);
+        }
+    }
+    return found.value_or(QHostAddress(QHostAddress::LocalHost));
+}
+
+QString host_for_url(const QHostAddress& address) {
+    return address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(address.toString())
+                                                               : address.toString();
+}
+
+}  // namespace
+
+Server::Server()
+    : room_code_(QString::fromLatin1(
+          random_bytes(kRoomCodeBytes).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))),
+      room_([] { return random_bytes(kSecretBytes).toHex().toStdString(); }) {
+    clock_.start();
+    for (const Asset& asset : kAssets) {
+        http_.route(QString::fromLatin1(asset.path), QHttpServerRequest::Method::Get, [asset] {
+            QFile file(QString::fromLatin1(asset.resource));
+            if (!file.open(QIODevice::ReadOnly)) {
+                return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
+            }
+            return QHttpServerResponse(QByteArray(asset.type), file.readAll());
+        });
+    }
+    // The upgrade needs a route; the socket arrives through newWebSocketConnection, and nothing is written here.
+    http_.route(QString::fromLatin1(kSocketPath), [](const QHttpServerRequest&, QHttpServerResponder&&) {});
+    http_.afterRequest([](QHttpServerResponse&& response) {
+        // Only the page's own scripts, styles and socket: nothing from elsewhere, no inline code.
+        response.setHeader("Content-Security-Policy",
+                           "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+                           "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+        response.setHeader("X-Content-Type-Options", "nosniff");
+        response.setHeader("Referrer-Policy", "no-referrer");
+        response.setHeader("Cache-Control", "no-store");
+        return std::move(response);
+    });
+    connect(&http_, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+        while (http_.hasPendingWebSocketConnections()) {
+            accept(http_.nextPendingWebSocketConnection());
+        }
+    });
+    broadcast_timer_.setSingleShot(true);
+    broadcast_timer_.setInterval(0);
+    connect(&broadcast_timer_, &QTimer::timeout, this, [this] { broadcast(); });
+    ping_timer_.setInterval(kPingMs);
+    connect(&ping_timer_, &QTimer::timeout, this, [this] { ping_all(); });
+}
+
+Server::~Server() { close_all(); }
+
+std::optional<QString> Server::listen(const QHostAddress& address, quint16 port) {
+    auto tcp = std::make_unique<QTcpServer>();
+    if (!tcp->listen(address, port)) {
+        return tcp->errorString();
+    }
+    // Small messages go out at once: Nagle's wait for a phone's delayed acknowledgement costs 40 ms a change.
+    // The accepted sockets, which the HTTP server makes and keeps to itself, inherit this from the listener.
+    const int on = 1;
+    ::setsockopt(static_cast<int>(tcp->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    address_ = address;
+    port_ = tcp->serverPort();
+    http_.bind(tcp.release());
+    return std::nullopt;
+}
+
+QString Server::join_address() const {
+    return QStringLiteral("http://%1:%2/#%3").arg(host_for_url(reachable_address(address_))).arg(port_).arg(room_code_);
+}
+
+void Server::attach(Game& game, QtBinding& binding) {
+    game_ = &game;
+    binding_ = &binding;
+    binding.after_event = [this] { board_changed(); };
+    binding.box_changed = [this](std::string_view text) {
+        box_text_ = text;
+        board_changed();
+    };
+}
+
+void Server::close_all() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    ping_timer_.stop();
+    broadcast_timer_.stop();
+    for (auto& [id, phone] : std::exchange(sockets_, {})) {
+        phone.socket->disconnect(this);
+        phone.socket->close(
+            static_cast<QWebSocketProtocol::CloseCode>(kGameEnded.code),
+            QString::fromUtf8(kGameEnded.reason.data(), static_cast<qsizetype>(kGameEnded.reason.size())));
+        phone.socket->flush();
+    }
+    for (QTcpServer* tcp : http_.servers()) {
+        tcp->close();
+    }
+}
+
+std::optional<Closing> Server::check(const QWebSocket& socket) const {
+    const QUrl url = socket.requestUrl();
+    const QUrlQuery query(url);
+    if (!query.hasQueryItem(QStringLiteral("room"))) {
+        return kNoRoomCode;
+    }
+    const QByteArray code = query.queryItemValue(QStringLiteral("room"), QUrl::FullyDecoded).toUtf8();
+    if (!same_secret(code.toStdString(), room_code_.toStdString())) {
+        return kWrongRoomCode;
+    }
+    // The page's own address is the one the phone asked for: the Origin names the same host and port.
+    const QUrl origin(socket.origin());
+    if (origin.scheme() != QLatin1String("http") || !is_plain_host(url.host()) ||
+        origin.host().compare(url.host(), Qt::CaseInsensitive) != 0 || origin.port(80) != url.port(80)) {
+        return kWrongOrigin;
+    }
+    return std::nullopt;
+}
+
+void Server::accept(std::unique_ptr<QWebSocket> socket) {
+    if (closed_) {
+        return;
+    }
+    if (const auto why = check(*socket)) {
+        refuse(std::move(socket), *why);
+        return;
+    }
+    const Room::Id id = next_id_++;
+    QWebSocket* s = socket.get();
+    s->setMaxAllowedIncomingMessageSize(kTransportLimit);
+    s->setMaxAllowedIncomingFrameSize(kTransportLimit);
+    connect(s, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) { received(id, text); });
+    connect(s, &QWebSocket::binaryMessageReceived, this,
+            [this, id](const QByteArray&) { received(id, QStringLiteral("binary")); });
+    connect(s, &QWebSocket::pong, this, [this, id](quint64 elapsed, const QByteArray&) {
+        if (const auto it = sockets_.find(id); it != sockets_.end()) {
+            it->second.last_heard = now();
+            it->second.round_trip_ms = static_cast<qint64>(elapsed);
+            if (seats_changed) {
+                seats_changed();
+            }
+        }
+    });
+    connect(s, &QWebSocket::disconnected, this, [this, id] { gone(id); });
+    sockets_.emplace(id, Phone{std::move(socket), now(), std::nullopt});
+    room_.open(id, now());
+    if (!ping_timer_.isActive()) {
+        ping_timer_.start();
+    }
+    if (game_ != nullptr) {
+        const std::string view = encode(view_of(moment(), room_.taken()));
+        s->sendTextMessage(QString::fromStdString(view));
+    }
+}
+
+void Server::refuse(std::unique_ptr<QWebSocket> socket, const Closing& why) {
+    QWebSocket* s = socket.release();
+    connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
+    s->close(static_cast<QWebSocketProtocol::CloseCode>(why.code),
+             QString::fromUtf8(why.reason.data(), static_cast<qsizetype>(why.reason.size())));
+    // A peer that never answers the close is cut off all the same.
+    QTimer::singleShot(kPingMs, s, [s] { s->abort(); });
+}
+
+void Server::received(Room::Id id, const QString& text) {
+    const auto it = sockets_.find(id);
+    if (it == sockets_.end() || game_ == nullptr) {
+        return;
+    }
+    it->second.last_heard = now();
+    const QByteArray utf8 = text.toUtf8();
+    const bool seated_before = room_.player_of(id) != 0;
+    auto out =
+        room_.receive(id, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), moment(), now());
+    for (const auto& reply : out.replies) {
+        it->second.socket->sendTextMessage(QString::fromStdString(reply));
+    }
+    for (const auto& [other, why] : out.close_others) {
+        drop(other, why);
+    }
+    if (out.close) {
+        drop(id, *out.close);
+    }
+    if (seated_before != (room_.player_of(id) != 0) || !out.close_others.empty() || out.close) {
+        board_changed();
+        if (seats_changed) {
+            seats_changed();
+        }
+    }
+    // Last, as the game may open a box that runs the loop: no socket work follows it.
+    if (out.delivery) {
+        binding_->deliver([this, delivery = std::move(*out.delivery)] { give(game_->frmGame, delivery); });
+    }
+}
+
+void Server::drop(Room::Id id, const Closing& why) {
+    const auto it = sockets_.find(id);
+    if (it == sockets_.end()) {
+        return;
+    }
+    std::unique_ptr<QWebSocket> socket = std::move(it->second.socket);
+    sockets_.erase(it);
+    room_.close(id, now());
+    socket->disconnect(this);
+    refuse(std::move(socket), why);
+}
+
+void Server::gone(Room::Id id) {
+    const auto it = sockets_.find(id);
+    if (it == sockets_.end()) {
+        return;
+    }
+    it->second.socket.release()->deleteLater();
+    sockets_.erase(it);
+    room_.close(id, now());
+    board_changed();
+    if (seats_changed) {
+        seats_changed();
+    }
+}
+
+void Server::ping_all() {
+    std::vector<Room::Id> silent;
+    for (auto& [id, phone] : sockets_) {
+        if (now() - phone.last_heard > kSilentMs) {
+            silent.push_back(id);
+        } else {
+            phone.socket->ping();
+        }
+    }
+    for (const Room::Id id : silent) {
+        if (const auto it = sockets_.find(id); it != sockets_.end()) {
+            it->second.socket->abort();
+        }
+        gone(id);
+    }
+    if (sockets_.empty()) {
+        ping_timer_.stop();
+    }
+}
+
+Moment Server::moment() const {
+    const bool board_up = game_->frmGame.visible() && !game_->frmBlack.visible();
+    return Moment{game_->frmGame, board_up && !binding_->ended() && !binding_->modal_open(), box_text_};
+}
+
+void Server::board_changed() {
+    if (!closed_ && !sockets_.empty() && !broadcast_timer_.isActive()) {
+        broadcast_timer_.start();
+    }
+}
+
+void Server::broadcast() {
+    if (game_ == nullptr || sockets_.empty()) {
+        return;
+    }
+    std::string view = encode(view_of(moment(), room_.taken()));
+    if (view == last_view_) {
+        return;
+    }
+    last_view_ = std::move(view);
+    const QString text = QString::fromStdString(last_view_);
+    for (auto& [id, phone] : sockets_) {
+        phone.socket->sendTextMessage(text);
+    }
+    // Names and seats shown beside the board follow the same changes.
+    if (seats_changed) {
+        seats_changed();
+    }
+}
+
+std::array<SeatInfo, 3> Server::seats() const {
+    std::array<SeatInfo, 3> out;
+    if (game_ == nullptr) {
+        return out;
+    }
+    const FrmGame& b = game_->frmGame;
+    const Label* names[] = {&b.lblName10, &b.lblName20, &b.lblName30};
+    for (int p = 1; p <= 3; ++p) {
+        SeatInfo& seat = out[static_cast<std::size_t>(p - 1)];
+        seat.in_play = in_play(p, b.intPlayers);
+        seat.name = QString::fromStdString(names[p - 1]->caption());
+        if (const auto holder = room_.holder(p)) {
+            seat.taken = true;
+            if (const auto it = sockets_.find(*holder); it != sockets_.end()) {
+                seat.round_trip_ms = it->second.round_trip_ms;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace qf::phones

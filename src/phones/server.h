@@ -1,0 +1,107 @@
+#pragma once
+
+// Serves the phone page and takes the phones' sockets on one port, checks every connection's room code
+// and Origin, and gives each tap that counts to the game through the binding's one door.
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QWebSocket>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "phones/room.h"
+
+namespace qf {
+
+class QtBinding;
+struct Game;
+
+namespace phones {
+
+// Every phone is pinged this often; one silent this long is taken for gone.
+inline constexpr int kPingMs = 2000;
+inline constexpr qint64 kSilentMs = 6000;
+// Past this a message is not even read: the socket closes with "too much data".
+inline constexpr quint64 kTransportLimit = 64 * 1024;
+inline constexpr char kSocketPath[] = "/socket";
+
+// What the join window lists of a seat.
+struct SeatInfo {
+    bool in_play = false;
+    QString name;
+    bool taken = false;
+    // The phone's last round trip, when it has answered a ping.
+    std::optional<qint64> round_trip_ms;
+};
+
+class Server final : public QObject {
+public:
+    Server();
+    ~Server() override;
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // The error, or nothing once listening. Port 0 takes any free port (tests).
+    [[nodiscard]] std::optional<QString> listen(const QHostAddress& address, quint16 port);
+    [[nodiscard]] quint16 port() const { return port_; }
+    // 128 bits from the system's secure source, base64url, new each run.
+    [[nodiscard]] const QString& room_code() const { return room_code_; }
+    // http://ADDRESS:PORT/#CODE, with the address a phone on the network reaches.
+    [[nodiscard]] QString join_address() const;
+
+    // Starts following the game; taps go in through the binding from now on.
+    void attach(Game& game, QtBinding& binding);
+    // The program ends: every phone is told and every socket closed.
+    void close_all();
+
+    [[nodiscard]] std::array<SeatInfo, 3> seats() const;
+    std::function<void()> seats_changed;
+    [[nodiscard]] const Room& room() const { return room_; }
+    [[nodiscard]] int phones() const { return static_cast<int>(sockets_.size()); }
+
+private:
+    struct Phone {
+        std::unique_ptr<QWebSocket> socket;
+        qint64 last_heard = 0;
+        std::optional<qint64> round_trip_ms;
+    };
+
+    void accept(std::unique_ptr<QWebSocket> socket);
+    [[nodiscard]] std::optional<Closing> check(const QWebSocket& socket) const;
+    void refuse(std::unique_ptr<QWebSocket> socket, const Closing& why);
+    void received(Room::Id id, const QString& text);
+    void drop(Room::Id id, const Closing& why);
+    void gone(Room::Id id);
+    void ping_all();
+    [[nodiscard]] Moment moment() const;
+    // Phones hear of a change once the events of this turn of the loop are done.
+    void board_changed();
+    void broadcast();
+    [[nodiscard]] qint64 now() const { return clock_.elapsed(); }
+
+    QHttpServer http_;
+    QHostAddress address_;
+    quint16 port_ = 0;
+    QString room_code_;
+    QElapsedTimer clock_;
+    Room room_;
+    std::map<Room::Id, Phone> sockets_;
+    Room::Id next_id_ = 1;
+    Game* game_ = nullptr;
+    QtBinding* binding_ = nullptr;
+    std::string box_text_;
+    std::string last_view_;
+    QTimer broadcast_timer_;
+    QTimer ping_timer_;
+    bool closed_ = false;
+};
+
+}  // namespace phones
+}  // namespace qf

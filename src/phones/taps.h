@@ -1,0 +1,43 @@
+#pragma once
+
+// Which tap counts in which phase, and what it becomes: exactly the key (or typed line) a player at the
+// keyboard would give, at a moment the keyboard's key would reach the same handler.
+
+#include <string>
+#include <variant>
+
+#include "phones/messages.h"
+#include "ui/board.h"
+
+namespace qf::phones {
+
+// The game as a phone's tap finds it.
+struct Moment {
+    const FrmGame& board;
+    // The board is the screen that is up and no message box is open: a key typed now reaches the board.
+    bool board_has_keyboard = false;
+    // The open box's text, if any.
+    std::string_view message;
+};
+
+// A key a player would press, or, with key 0, a line typed into the answer box followed by Enter.
+struct Delivery {
+    char16_t key = 0;
+    std::string line;
+};
+
+// What a tap from the phone on player's seat (0: none) does now.
+[[nodiscard]] std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Moment& now);
+
+// Whether player n's plate is in play with this many players: one player plays on the middle plate,
+// two on the left and right ones, three on all.
+[[nodiscard]] bool in_play(int player, int players);
+
+// Gives a delivery to the game as the keyboard would: a key to the board's key handler, a line into the
+// answer box followed by Enter. Call inside the driver's door.
+void give(FrmGame& board, const Delivery& delivery);
+
+// What the phones show of the board now; `taken` says which seats hold a phone.
+[[nodiscard]] BoardView view_of(const Moment& now, const std::array<bool, 3>& taken);
+
+}  // namespace qf::phones

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The phones on the real program. Without --phones the program opens no socket at all. With --phones
+# --listen 127.0.0.1 it prints the join address, serves the page there, shows the join window beside
+# the board without moving or covering it, and passes on the keys it is given; Escape or SIGTERM end it
+# with status 0, nothing left listening.
+# Usage: phones_join.sh PATH_TO_QUILLFRAY
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+program=$1
+
+# listening PID: how many listening TCP sockets the process holds.
+listening() {
+    local inodes
+    inodes=$(find "/proc/$1/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n' | sort -u)
+    [[ -z "$inodes" ]] && { echo 0; return; }
+    awk 'NR == FNR { own[$1] = 1; next } FNR > 1 && $4 == "0A" && ($10 in own) { n++ } END { print n + 0 }' \
+        <(echo "$inodes") /proc/net/tcp /proc/net/tcp6
+}
+
+# free_port: a port nobody listens on now.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# port_open PORT: whether something accepts connections there.
+port_open() { python3 -c 'import socket, sys; s = socket.socket(); s.settimeout(2); sys.exit(s.connect_ex(("127.0.0.1", int(sys.argv[1]))))' "$1"; }
+
+open_board "$program"
+board_origin
+without=$(window_geometry "$E2E_WINDOW")
+[[ $(listening "$E2E_GAME_PID") == 0 ]] || fail "the program listens without --phones"
+[[ -z $(xdotool search --name '^Quillfray! phones$' 2>/dev/null) ]] || fail "a join window without --phones"
+xdotool key Escape
+wait_for_exit 5
+[[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after Escape"
+echo "ok: without --phones no socket listens and no join window shows"
+
+for ending in sigterm escape; do
+    port=$(free_port)
+    start_game "$program" --phones --listen 127.0.0.1 --port "$port"
+    wait_for_window 15
+    wait_for_focus "$E2E_WINDOW"
+    line=$(head -1 "$E2E_TMP/game.out")
+    [[ "$line" =~ ^Join\ at\ http://127\.0\.0\.1:$port/#([A-Za-z0-9_-]{22})$ ]] || fail "join line: '$line'"
+    [[ $(listening "$E2E_GAME_PID") == 1 ]] || fail "not one listening socket with --phones"
+    page=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1], timeout=5).read().decode())' \
+        "http://127.0.0.1:$port/")
+    [[ "$page" == *'<title>Quillfray!</title>'* ]] || fail "the page is not served"
+
+    [[ $(window_geometry "$E2E_WINDOW") == "$without" ]] || fail "the board moved: $(window_geometry "$E2E_WINDOW"), was $without"
+    join=$(xdotool search --onlyvisible --name '^Quillfray! phones$' | head -1)
+    [[ -n "$join" ]] || fail "no join window"
+    read -r bx by bw bh <<<"$without"
+    read -r jx jy jw jh <<<"$(window_geometry "$join")"
+    ((jx >= bx + bw || jx + jw <= bx || jy >= by + bh || jy + jh <= by)) ||
+        fail "the join window $jx $jy $jw $jh covers the board $without"
+
+    if [[ $ending == sigterm ]]; then
+        kill -TERM "$E2E_GAME_PID"
+    else
+        # The join window given the keyboard, as a click gives it under a window manager: keys still play.
+        xdotool windowfocus --sync "$join"
+        xdotool key 2
+        next_trace state '^Name$' 5
+        xdotool windowfocus --sync "$join"
+        xdotool key Escape
+    fi
+    wait_for_exit 5
+    [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after $ending"
+    ! port_open "$port" || fail "port $port still open after $ending"
+    echo "ok: --phones prints '$line', serves the page, shows the join window beside the board; $ending ends it with 0"
+done

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Ann, Bob and Cy play a whole game from three phone browsers (headless Chromium) on the real program:
+# after the count and the names at the keyboard, no key is pressed but Enter on the message boxes. The
+# phones take turns to pick topics, buzz, answer the choices and send lines for the gibberish questions,
+# and buzz through the final round; the game ends at its game-over boxes with status 0.
+# Usage: phones_whole_game.sh PATH_TO_QUILLFRAY
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+program=$1
+here=$(dirname "${BASH_SOURCE[0]}")
+
+[[ -x /usr/bin/chromium && -x /usr/bin/chromedriver ]] || fail "chromium and chromium-driver are missing (scripts/install-deps.sh)"
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+export QUILLFRAY_TEST_SPEED=5
+open_board "$program" --phones --listen 127.0.0.1 --port "$port"
+board_origin
+wait_for_focus "$E2E_WINDOW"
+join=$(sed -n 's/^Join at //p' "$E2E_TMP/game.out" | head -1)
+[[ -n "$join" ]] || fail "no join address printed"
+
+seats=(Left Middle Right)
+declare -a to_phone from_phone phone_pid
+for i in 0 1 2; do
+    mkfifo "$E2E_TMP/to$i" "$E2E_TMP/from$i"
+    /usr/bin/python3 "$here/phone_browser.py" 390 844 <"$E2E_TMP/to$i" >"$E2E_TMP/from$i" 2>"$E2E_TMP/browser$i.err" &
+    phone_pid[i]=$!
+    exec {to_phone[i]}>"$E2E_TMP/to$i" {from_phone[i]}<"$E2E_TMP/from$i"
+done
+end_phones() {
+    local i
+    for i in 0 1 2; do
+        echo quit >&"${to_phone[i]}" 2>/dev/null || true
+    done
+    for i in 0 1 2; do
+        wait "${phone_pid[i]}" 2>/dev/null || true
+    done
+}
+trap 'end_phones; stop' EXIT
+# phone N COMMAND...: one command to phone N's browser; its answer's data in E2E_PHONE.
+phone() {
+    local n=$1 answer
+    shift
+    echo "$*" >&"${to_phone[n]}"
+    read -r -t 30 answer <&"${from_phone[n]}" || fail "phone $n did not answer '$*': $(tail -2 "$E2E_TMP/browser$n.err")"
+    [[ "$answer" == ok* ]] || fail "phone $n: $* -> $answer"
+    E2E_PHONE=${answer#ok}
+    E2E_PHONE=${E2E_PHONE# }
+}
+for i in 0 1 2; do
+    read -r -t 30 ready <&"${from_phone[i]}" || fail "phone $i did not start: $(tail -3 "$E2E_TMP/browser$i.err")"
+    [[ "$ready" == "ok ready" ]] || fail "phone $i: $ready"
+done
+
+xdotool key 3
+for name in Ann Bob Cy; do
+    wait_for_colour "name box shown for $name" 3960 3000 1695 495 "#FFFFFF" 10
+    xdotool type --delay 30 "$name"
+    xdotool key Return
+done
+for i in 0 1 2; do
+    phone "$i" open "$join"
+    phone "$i" click seats "${seats[i]}"
+done
+
+# until_state PATTERN: closes the message boxes at the keyboard until the state matches PATTERN.
+until_state() {
+    local deadline=$((SECONDS + 60)) found
+    while :; do
+        found=$(awk -v from="$E2E_TRACE_LINE" -v p="$1" '
+            NR > from && $1 == "trace" && ($3 == "box" || ($3 == "state" && $4 ~ p)) { print NR, $3; exit }' \
+            "$E2E_TMP/game.err")
+        if [[ "$found" == *" box" ]]; then
+            E2E_TRACE_LINE=$((${found% *} - 1))
+            close_box ''
+        elif [[ -n "$found" ]]; then
+            E2E_TRACE_LINE=${found% *}
+            return 0
+        fi
+        ((SECONDS < deadline)) || fail "no state /$1/ within 60 s"
+        game_running || fail "the program ended before the state /$1/"
+        sleep 0.05
+    done
+}
+
+for q in $(seq 1 14); do
+    next_trace question "^$q\$" 30
+    picker=$((q % 3)) buzzer=$(((q + 1) % 3))
+    until_state '^CTopic1$'
+    phone "$picker" click topics 1
+    until_state '^Question$'
+    # The phone offers the Buzz once the board is back from the cards.
+    phone "$buzzer" click buzz Buzz
+    phone "$buzzer" first answers typing
+    kind=$E2E_PHONE
+    if [[ "$kind" == answers ]]; then
+        phone "$buzzer" click answers $((q % 4 + 1))
+    else
+        phone "$buzzer" type typing The_real_line "Something is rotten"
+        phone "$buzzer" click typing Send
+    fi
+    until_state '^CTopic$'
+    echo "ok: question $q: topic from ${seats[picker]}, answered from ${seats[buzzer]} ($kind)"
+done
+
+# The final round: the phones buzz in turn until the game is over.
+next_trace question '^15$' 30
+until_state '^CTopic1$'
+phone 0 click topics 1
+until_state '^Question$'
+buzzes=0
+for ((k = 0; k < 600; k++)); do
+    [[ $(traces_since box 'Game Over') == 0 ]] && game_running || break
+    phone $((k % 3)) tap buzz Buzz
+    [[ "$E2E_PHONE" == tapped ]] && buzzes=$((buzzes + 1))
+    sleep 0.2
+done
+((buzzes > 0)) || fail "no phone could buzz in the final round"
+echo "ok: the final round, $buzzes buzzes from the phones"
+close_box 'Game Over' 120
+close_box '' 15
+wait_for_exit 10
+[[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS at the end of the game"
+echo "ok: a whole game played from three phones ended with status 0"

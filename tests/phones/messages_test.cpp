@@ -1,0 +1,132 @@
+#include "phones/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace qf::phones {
+namespace {
+
+const std::string kSecret(kSecretChars, 'a');
+
+struct Good {
+    std::string text;
+    Request expected;
+};
+
+bool same(const Request& a, const Request& b) {
+    if (a.index() != b.index()) {
+        return false;
+    }
+    if (const auto* t = std::get_if<TakeSeat>(&a)) {
+        return t->player == std::get<TakeSeat>(b).player && t->secret == std::get<TakeSeat>(b).secret;
+    }
+    if (const auto* t = std::get_if<Topic>(&a)) {
+        return t->n == std::get<Topic>(b).n;
+    }
+    if (const auto* t = std::get_if<Answer>(&a)) {
+        return t->n == std::get<Answer>(b).n;
+    }
+    if (const auto* t = std::get_if<Line>(&a)) {
+        return t->text == std::get<Line>(b).text;
+    }
+    return true;
+}
+
+TEST(PhoneMessages, EveryMessageOfTheSchemaIsRead) {
+    const Good cases[] = {
+        {R"({"type":"seat","seat":"left"})", TakeSeat{1, ""}},
+        {R"({"type":"seat","seat":"middle"})", TakeSeat{2, ""}},
+        {R"({"seat":"right","type":"seat","secret":")" + kSecret + R"("})", TakeSeat{3, kSecret}},
+        {R"({"type":"buzz"})", Buzz{}},
+        {R"(  {"type" : "buzz"}  )", Buzz{}},
+        {R"({"type":"topic","n":1})", Topic{1}},
+        {R"({"type":"topic","n":3})", Topic{3}},
+        {R"({"type":"answer","n":1})", Answer{1}},
+        {R"({"type":"answer","n":4})", Answer{4}},
+        {R"({"type":"line","text":"To be, or not to be: that is the question:"})",
+         Line{"To be, or not to be: that is the question:"}},
+        {R"({"type":"line","text":""})", Line{""}},
+        {R"({"type":"line","text":"Ophélie \u00e9 \ud83d\ude00"})", Line{"Ophélie é \xF0\x9F\x98\x80"}},
+        {R"({"type":"line","text":")" + std::string(kMaxLineBytes, 'x') + R"("})",
+         Line{std::string(kMaxLineBytes, 'x')}},
+    };
+    for (const auto& c : cases) {
+        const auto got = decode(c.text);
+        ASSERT_TRUE(std::holds_alternative<Request>(got)) << c.text;
+        EXPECT_TRUE(same(std::get<Request>(got), c.expected)) << c.text;
+    }
+}
+
+TEST(PhoneMessages, AnythingElseIsRefusedWithItsReason) {
+    const std::pair<std::string, Refusal> cases[] = {
+        {"", Refusal::Malformed},
+        {"buzz", Refusal::Malformed},
+        {R"({"type":"buzz")", Refusal::Malformed},
+        {R"({"type":"buzz"} {"type":"buzz"})", Refusal::Malformed},
+        {"{\"type\":\"line\",\"text\":\"\xFF\xFE\"}", Refusal::Malformed},
+        {R"({"type":"line","text":"a\u0000b"})", Refusal::NotInSchema},
+        {R"({"type":"line","text":"two\nlines"})", Refusal::NotInSchema},
+        {"[]", Refusal::NotInSchema},
+        {"42", Refusal::NotInSchema},
+        {"null", Refusal::NotInSchema},
+        {R"({})", Refusal::NotInSchema},
+        {R"({"type":7})", Refusal::NotInSchema},
+        {R"({"type":"BUZZ"})", Refusal::NotInSchema},
+        {R"({"type":"dance"})", Refusal::NotInSchema},
+        {R"({"type":"buzz","key":"q"})", Refusal::NotInSchema},
+        {R"({"type":"seat"})", Refusal::NotInSchema},
+        {R"({"type":"seat","seat":"back"})", Refusal::NotInSchema},
+        {R"({"type":"seat","seat":2})", Refusal::NotInSchema},
+        {R"({"type":"seat","seat":"left","secret":"short"})", Refusal::NotInSchema},
+        {R"({"type":"seat","seat":"left","secret":")" + std::string(kSecretChars, 'G') + R"("})", Refusal::NotInSchema},
+        {R"({"type":"topic"})", Refusal::NotInSchema},
+        {R"({"type":"topic","n":0})", Refusal::NotInSchema},
+        {R"({"type":"topic","n":4})", Refusal::NotInSchema},
+        {R"({"type":"topic","n":"1"})", Refusal::NotInSchema},
+        {R"({"type":"topic","n":1.5})", Refusal::NotInSchema},
+        {R"({"type":"topic","n":true})", Refusal::NotInSchema},
+        {R"({"type":"answer","n":5})", Refusal::NotInSchema},
+        {R"({"type":"answer","n":-1})", Refusal::NotInSchema},
+        {R"({"type":"answer","n":4294967297})", Refusal::NotInSchema},
+        {R"({"type":"line"})", Refusal::NotInSchema},
+        {R"({"type":"line","text":["a"]})", Refusal::NotInSchema},
+        {R"({"type":"line","text":")" + std::string(kMaxLineBytes + 1, 'x') + R"("})", Refusal::TooLong},
+        {std::string(kMaxMessageBytes + 1, ' '), Refusal::TooLong},
+        {std::string(kMaxMessageBytes / 2, '[') + std::string(kMaxMessageBytes / 2, ']'), Refusal::NotInSchema},
+    };
+    for (const auto& [text, refusal] : cases) {
+        const auto got = decode(text);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(got)) << text;
+        EXPECT_EQ(refusal_code(std::get<Refusal>(got)), refusal_code(refusal)) << text;
+    }
+}
+
+TEST(PhoneMessages, TheGameSpeaksJsonThePageCanRead) {
+    const auto seated = nlohmann::json::parse(encode_seated(3, kSecret));
+    EXPECT_EQ(seated["type"], "seated");
+    EXPECT_EQ(seated["seat"], "right");
+    EXPECT_EQ(seated["secret"], kSecret);
+
+    const auto refused = nlohmann::json::parse(encode_refused(Refusal::SeatTaken));
+    EXPECT_EQ(refused["reason"], "seat_taken");
+    EXPECT_EQ(refused["text"], "Another phone holds that seat.");
+
+    BoardView v;
+    v.phase = "answer";
+    v.turn = 1;
+    v.plates[0] = {true, true, "<b>Ann</b>\"\\", "-100"};
+    v.plates[1].name = "\xFF broken";
+    v.choices = {"a", "b", "c", "d"};
+    const auto board = nlohmann::json::parse(encode(v));
+    EXPECT_EQ(board["type"], "board");
+    EXPECT_EQ(board["turn"], "left");
+    EXPECT_EQ(board["plates"][0]["name"], "<b>Ann</b>\"\\");
+    EXPECT_EQ(board["plates"][0]["score"], "-100");
+    EXPECT_EQ(board["plates"][1]["name"], "\xEF\xBF\xBD broken");
+    EXPECT_EQ(board["choices"][3], "d");
+    EXPECT_TRUE(nlohmann::json::parse(encode(BoardView{}))["turn"].is_null());
+}
+
+}  // namespace
+}  // namespace qf::phones

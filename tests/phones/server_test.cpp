@@ -1,0 +1,411 @@
+// A real server on 127.0.0.1 with real sockets, beside a game on the Qt binding whose timers run fast.
+
+#include "phones/server.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebSocket>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "app/qt_binding.h"
+#include "content/banks.h"
+#include "core/game.h"
+
+namespace qf::phones {
+namespace {
+
+using nlohmann::json;
+constexpr int kWaitMs = 10'000;
+
+// A phone's browser: a socket with an Origin, and everything it was told.
+class TestPhone {
+public:
+    explicit TestPhone(const QString& origin) : socket_(origin) {
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived,
+                         [this](const QString& text) { heard.push_back(json::parse(text.toStdString())); });
+        QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closed = true; });
+    }
+    // True once connected; false when refused (closed) or out of time.
+    bool open(const QUrl& url) {
+        socket_.open(url);
+        return QTest::qWaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState || closed; },
+                               kWaitMs) &&
+               !closed;
+    }
+    void send(const std::string& text) { socket_.sendTextMessage(QString::fromStdString(text)); }
+    void send(const json& m) { send(m.dump()); }
+    // The first message heard from now on that passes the test.
+    std::optional<json> wait_for(const std::function<bool(const json&)>& test) {
+        std::optional<json> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (; seen_ < heard.size() && !found; ++seen_) {
+                    if (test(heard[seen_])) {
+                        found = heard[seen_];
+                    }
+                }
+                return found.has_value() || closed;
+            },
+            kWaitMs);
+        return found;
+    }
+    std::optional<json> wait_type(const std::string& type) {
+        return wait_for([type](const json& m) { return m["type"] == type; });
+    }
+    std::optional<json> wait_phase(const std::string& phase) {
+        return wait_for([phase](const json& m) { return m["type"] == "board" && m["phase"] == phase; });
+    }
+    // The reason of the next refusal, or "" if none came.
+    std::string refusal() {
+        const auto m = wait_type("refused");
+        return m ? (*m)["reason"].get<std::string>() : "";
+    }
+    bool wait_closed() {
+        return QTest::qWaitFor([this] { return closed; }, kWaitMs);
+    }
+    [[nodiscard]] int close_code() const { return socket_.closeCode(); }
+    [[nodiscard]] QString close_reason() const { return socket_.closeReason(); }
+    QWebSocket& socket() { return socket_; }
+
+    std::vector<json> heard;
+    bool closed = false;
+
+private:
+    QWebSocket socket_;
+    std::size_t seen_ = 0;
+};
+
+// Boxes close at once and are recorded; random numbers come from a seed.
+class SeededPlatform final : public Platform {
+public:
+    std::vector<std::string> boxes;
+    void message_box(std::string_view text, std::string_view) override { boxes.emplace_back(text); }
+    void beep() override {}
+    void end_program() override {}
+    void randomize() override {}
+    float next_random() override { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); }
+
+private:
+    std::mt19937 random_{7};
+};
+
+struct StartedGame {
+    SeededPlatform platform;
+    Game game{platform};
+    QtBinding binding{game};
+    StartedGame() {
+        binding.deliver([this] { game.start(); });
+    }
+};
+
+// The game as the program runs it with --phones, its timers twenty times faster.
+class PhoneServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(server.listen(QHostAddress::LocalHost, 0), std::nullopt);
+        started.binding.set_test_speed(20);
+        server.attach(started.game, started.binding);
+    }
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.port()); }
+    QUrl socket_url(const QString& query) const {
+        return QUrl(QStringLiteral("ws://127.0.0.1:%1/socket%2").arg(server.port()).arg(query));
+    }
+    std::unique_ptr<TestPhone> join() {
+        auto phone = std::make_unique<TestPhone>(origin());
+        EXPECT_TRUE(phone->open(socket_url("?room=" + server.room_code())));
+        return phone;
+    }
+    std::unique_ptr<TestPhone> seated(const std::string& seat) {
+        auto phone = join();
+        phone->send(json{{"type", "seat"}, {"seat", seat}});
+        EXPECT_TRUE(phone->wait_type("seated")) << seat;
+        return phone;
+    }
+
+    FrmGame& board() { return started.game.frmGame; }
+    // A key at the keyboard, routed as the binding routes it.
+    void press(char16_t key) {
+        started.binding.deliver([this, key] {
+            if (TextBox* box = board().focus()) {
+                box->on_key_down(key == u'\r' ? kKeyEnter : key, 0);
+            } else {
+                board().on_key_press(key);
+            }
+        });
+    }
+    bool wait(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
+    bool board_up() { return board().visible() && !started.game.frmBlack.visible(); }
+    // Ann and Bob are counted and named at the keyboard; the board offers the first topics.
+    void seat_ann_and_bob() {
+        press(u'2');
+        for (const char* name : {"Ann", "Bob"}) {
+            ASSERT_TRUE(wait([this] { return board().focus() == &board().txtInput; }));
+            started.binding.deliver([this, name] {
+                board().txtInput.set_text(name);
+                board().txtInput.on_key_down(kKeyEnter, 0);
+            });
+        }
+        ASSERT_TRUE(wait([this] { return board_up() && board().state_is(state::CTopic1); }));
+    }
+
+    StartedGame started;
+    Server server;
+};
+
+TEST_F(PhoneServer, ServesOnlyThePageAndItsAssetsUnderAPolicyThatAllowsOnlyItself) {
+    const auto get = [this](const QByteArray& path) {
+        QTcpSocket tcp;
+        tcp.connectToHost(QHostAddress::LocalHost, server.port());
+        EXPECT_TRUE(tcp.waitForConnected(kWaitMs));
+        tcp.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray reply;
+        (void)QTest::qWaitFor(
+            [&] {
+                reply += tcp.readAll();
+                const auto body = reply.indexOf("\r\n\r\n");
+                return tcp.state() == QAbstractSocket::UnconnectedState ||
+                       (body >= 0 && (!reply.startsWith("HTTP/1.1 200") || reply.size() > body + 4));
+            },
+            kWaitMs);
+        return reply;
+    };
+    const QByteArray page = get("/");
+    EXPECT_TRUE(page.startsWith("HTTP/1.1 200")) << page.left(200).toStdString();
+    EXPECT_TRUE(page.contains("Content-Security-Policy: default-src 'none'; script-src 'self'"));
+    EXPECT_TRUE(page.contains("text/html"));
+    EXPECT_TRUE(get("/phone.js").startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(get("/phone.css").startsWith("HTTP/1.1 200"));
+    for (const char* path : {"/index.html", "/../../../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/etc/passwd",
+                             "/:/phone/index.html", "/phone/phone.js", "/socket/../phone.js"}) {
+        const QByteArray reply = get(path);
+        EXPECT_FALSE(reply.startsWith("HTTP/1.1 200")) << path;
+        EXPECT_FALSE(reply.contains("root:")) << path;
+    }
+}
+
+TEST_F(PhoneServer, EveryConnectionWithoutTheRoomCodeOrFromAnotherOriginIsClosedWithAReason) {
+    struct Case {
+        const char* what;
+        QString origin;
+        QString query;
+        Closing expected;
+    };
+    const QString code = server.room_code();
+    const QString wrong = QString(code).replace(0, 1, code[0] == 'A' ? "B" : "A");
+    const Case cases[] = {
+        {"no code", origin(), "", kNoRoomCode},
+        {"an empty code", origin(), "?room=", kWrongRoomCode},
+        {"a wrong code", origin(), "?room=" + wrong, kWrongRoomCode},
+        {"a code cut short", origin(), "?room=" + code.left(code.size() - 1), kWrongRoomCode},
+        {"another site's page", "http://quiz.example", "?room=" + code, kWrongOrigin},
+        {"another port's page", QStringLiteral("http://127.0.0.1:%1").arg(server.port() + 1), "?room=" + code,
+         kWrongOrigin},
+        {"a secure page", QStringLiteral("https://127.0.0.1:%1").arg(server.port()), "?room=" + code, kWrongOrigin},
+        {"no Origin at all", "", "?room=" + code, kWrongOrigin},
+    };
+    for (const auto& c : cases) {
+        TestPhone phone(c.origin);
+        phone.open(socket_url(c.query));
+        ASSERT_TRUE(phone.wait_closed()) << c.what;
+        EXPECT_EQ(phone.close_code(), c.expected.code) << c.what;
+        EXPECT_EQ(phone.close_reason().toStdString(), c.expected.reason) << c.what;
+        EXPECT_TRUE(phone.heard.empty()) << c.what << ": a refused phone hears nothing of the game";
+    }
+    EXPECT_EQ(server.phones(), 0);
+}
+
+TEST_F(PhoneServer, APhoneJoinsAndIsToldOfTheBoardAtOnce) {
+    auto phone = join();
+    const auto first = phone->wait_type("board");
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)["phase"], "setup");
+    seat_ann_and_bob();
+    const auto topics = phone->wait_phase("topics");
+    ASSERT_TRUE(topics);
+    EXPECT_EQ((*topics)["plates"][0]["name"], "Ann");
+    EXPECT_EQ((*topics)["topics"][0], board().lblTopic1.caption());
+}
+
+TEST_F(PhoneServer, SeatsAreOnePhoneEachAndOnlyOnPlatesInPlay) {
+    seat_ann_and_bob();
+    auto ann = seated("left");
+    auto other = join();
+    other->send(json{{"type", "seat"}, {"seat", "left"}});
+    EXPECT_EQ(other->refusal(), "seat_taken");
+    other->send(json{{"type", "seat"}, {"seat", "middle"}});
+    EXPECT_EQ(other->refusal(), "not_in_play");
+    EXPECT_TRUE(server.seats()[0].taken);
+    EXPECT_FALSE(server.seats()[1].taken);
+}
+
+TEST_F(PhoneServer, APhoneThatDroppedGetsItsSeatBackWithItsSecret) {
+    seat_ann_and_bob();
+    auto ann = join();
+    ann->send(json{{"type", "seat"}, {"seat", "left"}});
+    const auto seated_msg = ann->wait_type("seated");
+    ASSERT_TRUE(seated_msg);
+    const std::string secret = (*seated_msg)["secret"];
+    EXPECT_EQ(secret.size(), kSecretChars);
+    ann->socket().abort();
+    ASSERT_TRUE(wait([this] { return !server.seats()[0].taken; }));
+
+    auto stranger = join();
+    stranger->send(json{{"type", "seat"}, {"seat", "left"}});
+    EXPECT_EQ(stranger->refusal(), "seat_taken");
+    auto back = join();
+    back->send(json{{"type", "seat"}, {"seat", "left"}, {"secret", secret}});
+    EXPECT_TRUE(back->wait_type("seated"));
+}
+
+TEST_F(PhoneServer, PhonesPickATopicBuzzAndAnswerAsTheKeysWould) {
+    seat_ann_and_bob();
+    auto ann = seated("left");
+    auto bob = seated("right");
+    bob->send(json{{"type", "topic"}, {"n", 2}});
+    ASSERT_TRUE(wait([this] { return board().state_is(state::Topic); }));
+    ASSERT_TRUE(ann->wait_phase("cards"));
+    ASSERT_TRUE(wait([this] { return board_up() && board().state_is(state::Question); }));
+    ASSERT_TRUE(ann->wait_phase("question"));
+
+    ann->send(json{{"type", "buzz"}});
+    ASSERT_TRUE(wait([this] { return board().state_is(state::Answer); }));
+    EXPECT_EQ(board().intPlayer, 1) << "the left plate's q";
+    const auto turn = bob->wait_phase("answer");
+    ASSERT_TRUE(turn);
+    EXPECT_EQ((*turn)["turn"], "left");
+    EXPECT_EQ((*turn)["prompt"], "Answer Ann");
+    EXPECT_EQ((*turn)["choices"][0], board().lblChoice1.caption());
+
+    bob->send(json{{"type", "answer"}, {"n", 1}});
+    EXPECT_EQ(bob->refusal(), "not_your_turn");
+    EXPECT_TRUE(board().state_is(state::Answer));
+
+    const auto correct = content::find_multiple_choice(board().intQuestion)->correct;
+    ann->send(json{{"type", "answer"}, {"n", correct}});
+    ASSERT_TRUE(wait([this] { return !board().state_is(state::Answer); }));
+    EXPECT_EQ(started.platform.boxes.back(), "CORRECT!");
+    EXPECT_GT(board().lblQ.number(), 0);
+    const auto scored =
+        bob->wait_for([](const json& m) { return m["type"] == "board" && m["plates"][0]["score"] != "0"; });
+    ASSERT_TRUE(scored);
+    EXPECT_EQ((*scored)["plates"][0]["score"], board().lblQ.caption());
+}
+
+TEST_F(PhoneServer, TheGibberishLineComesFromThePhoneWhoseBoxIsOpen) {
+    seat_ann_and_bob();
+    auto ann = seated("left");
+    auto bob = seated("right");
+    // Topic 1 twice, answered at once: the gibberish item of question 3 stands in the third slot.
+    for (int q = 1; q <= 2; ++q) {
+        press(u'1');
+        ASSERT_TRUE(wait([this] { return board_up() && board().state_is(state::Question); }));
+        press(u'q');
+        press(u'1');
+        ASSERT_TRUE(wait([this] { return board_up() && board().state_is(state::CTopic1); }));
+    }
+    ASSERT_GT(board().intSlot3, 1000);
+    ann->send(json{{"type", "topic"}, {"n", 3}});
+    ASSERT_TRUE(wait([this] { return board_up() && board().state_is(state::Question); }));
+    ASSERT_GT(board().intQuestion, 1000);
+
+    bob->send(json{{"type", "buzz"}});
+    ASSERT_TRUE(wait([this] { return board().focus() == &board().txtGAnswer; }));
+    const auto typing = ann->wait_phase("typing");
+    ASSERT_TRUE(typing);
+    EXPECT_EQ((*typing)["turn"], "right");
+
+    ann->send(json{{"type", "buzz"}});
+    EXPECT_EQ(ann->refusal(), "not_now");
+    EXPECT_EQ(board().txtGAnswer.text(), "") << "a buzz never types into Bob's box";
+    const std::string line(content::find_gibberish(board().intQuestion)->accepted[0]);
+    ann->send(json{{"type", "line"}, {"text", line}});
+    EXPECT_EQ(ann->refusal(), "not_your_turn");
+
+    bob->send(json{{"type", "line"}, {"text", line}});
+    ASSERT_TRUE(wait([this] { return board().txtGAnswer.back_color() == kGreen; }));
+    ASSERT_TRUE(wait([this] { return board().lblP.number() > 0; }));
+}
+
+TEST_F(PhoneServer, MalformedOversizedAndStrangeMessagesAreRefusedAndCounted) {
+    seat_ann_and_bob();
+    auto phone = seated("left");
+    phone->send(std::string("{\"type\":\"buzz\""));
+    EXPECT_EQ(phone->refusal(), "malformed");
+    phone->send(json{{"type", "buzz"}, {"key", "q"}});
+    EXPECT_EQ(phone->refusal(), "not_in_schema");
+    phone->send(json{{"type", "line"}, {"text", std::string(kMaxMessageBytes, 'x')}});
+    EXPECT_EQ(phone->refusal(), "too_long");
+    phone->socket().sendBinaryMessage("\x01\x02");
+    EXPECT_EQ(phone->refusal(), "malformed");
+    EXPECT_EQ(server.room().refused_total(), 4);
+    EXPECT_TRUE(board().state_is(state::CTopic1)) << "nothing reached the game";
+
+    // Past the transport's limit the message is not even read.
+    phone->send(std::string(kTransportLimit + 1, 'x'));
+    ASSERT_TRUE(phone->wait_closed());
+    EXPECT_EQ(phone->close_code(), QWebSocketProtocol::CloseCodeTooMuchData);
+}
+
+TEST_F(PhoneServer, AFloodIsCutOffAndTheGameGoesOn) {
+    seat_ann_and_bob();
+    auto flood = seated("left");
+    auto bob = seated("right");
+    for (int k = 0; k < 300; ++k) {
+        flood->send(json{{"type", "buzz"}});
+    }
+    ASSERT_TRUE(flood->wait_closed());
+    EXPECT_EQ(flood->close_code(), kFlooded.code);
+    EXPECT_EQ(flood->close_reason().toStdString(), kFlooded.reason);
+    EXPECT_TRUE(board().state_is(state::CTopic1));
+    bob->send(json{{"type", "topic"}, {"n", 1}});
+    EXPECT_TRUE(wait([this] { return board().state_is(state::Topic) || !board_up(); }));
+}
+
+TEST_F(PhoneServer, APhoneThatStopsAnsweringPingsIsNoticedAndItsSeatShownEmpty) {
+    seat_ann_and_bob();
+    // A peer that shakes hands, takes a seat and then goes silent, as a phone that lost the network.
+    QTcpSocket dead;
+    dead.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(dead.waitForConnected(kWaitMs));
+    dead.write(QStringLiteral("GET /socket?room=%1 HTTP/1.1\r\nHost: 127.0.0.1:%2\r\nUpgrade: websocket\r\n"
+                              "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                              "Sec-WebSocket-Version: 13\r\nOrigin: %3\r\n\r\n")
+                   .arg(server.room_code())
+                   .arg(server.port())
+                   .arg(origin())
+                   .toLatin1());
+    ASSERT_TRUE(wait([&] { return server.phones() == 1; }));
+    const QByteArray take = R"({"type":"seat","seat":"left"})";
+    QByteArray frame;
+    frame.append(char(0x81)).append(char(0x80 | take.size())).append(4, '\0').append(take);
+    dead.write(frame);
+    ASSERT_TRUE(wait([this] { return server.seats()[0].taken; }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !server.seats()[0].taken; }, kPingMs + kSilentMs + 1000));
+    EXPECT_EQ(server.phones(), 0);
+}
+
+TEST_F(PhoneServer, ClosingTheServerTellsEveryPhoneTheGameHasEnded) {
+    auto phone = join();
+    server.close_all();
+    ASSERT_TRUE(phone->wait_closed());
+    EXPECT_EQ(phone->close_code(), kGameEnded.code);
+    TestPhone late(origin());
+    EXPECT_FALSE(late.open(socket_url("?room=" + server.room_code())));
+}
+
+}  // namespace
+}  // namespace qf::phones
+
+int main(int argc, char** argv) {
+    // No window is looked at: listing the tests needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
