@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The phones on the real program. Without --phones the program opens no socket at all. With --phones
 # --listen 127.0.0.1 it prints the join address, serves the page there, shows the join window beside
-# the board without moving or covering it, and passes on the keys it is given; Escape or SIGTERM end it
-# with status 0, nothing left listening.
-# Usage: phones_join.sh PATH_TO_QUILLFRAY
+# the board without moving or covering it, and passes on the keys it is given; Escape, SIGTERM or a
+# window manager's close request for the board end it with status 0, nothing left listening.
+# Usage: phones_join.sh PATH_TO_QUILLFRAY CLOSE_REQUEST
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=$1
+close_request=$2
 
 # listening PID: how many listening TCP sockets the process holds.
 listening() {
@@ -33,7 +34,7 @@ wait_for_exit 5
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after Escape"
 echo "ok: without --phones no socket listens and no join window shows"
 
-for ending in sigterm escape; do
+for ending in sigterm escape close; do
     port=$(free_port)
     start_game "$program" --phones --listen 127.0.0.1 --port "$port"
     wait_for_window 15
@@ -55,6 +56,8 @@ for ending in sigterm escape; do
 
     if [[ $ending == sigterm ]]; then
         kill -TERM "$E2E_GAME_PID"
+    elif [[ $ending == close ]]; then
+        "$close_request" "$E2E_WINDOW"
     else
         # The join window given the keyboard, as a click gives it under a window manager: keys still play.
         xdotool windowfocus --sync "$join"
