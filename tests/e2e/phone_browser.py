@@ -18,6 +18,7 @@ import sys
 import time
 
 from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
@@ -85,9 +86,12 @@ def run(driver, line):
     if command == "tap":
         name = " ".join(words[2:])
         for element in driver.find_elements(By.CSS_SELECTOR, f"#{words[1]} button"):
-            if element.is_displayed() and element.is_enabled() and element.accessible_name == name:
-                element.click()
-                return "ok tapped"
+            try:
+                if element.is_displayed() and element.is_enabled() and element.accessible_name == name:
+                    element.click()
+                    return "ok tapped"
+            except WebDriverException:  # the page moved on between the look and the tap
+                return "ok absent"
         return "ok absent"
     if command == "first":
         found = wait(lambda: next((s for s in words[1:] if driver.find_element(By.ID, s).is_displayed()), None))
