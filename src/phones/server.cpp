@@ -325,6 +325,9 @@ void Server::judged(const phones::Buzz& buzz) {
     if (game_ == nullptr || binding_ == nullptr) {
         return;
     }
+    if (buzz_judged) {
+        buzz_judged(buzz);
+    }
     // Decided now, not on arrival: in the hold window a text box may have taken the keyboard.
     binding_->deliver([this, key = buzz.key] {
         if (keys_reach_board(moment())) {

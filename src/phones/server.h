@@ -69,6 +69,10 @@ public:
     [[nodiscard]] int phones() const { return static_cast<int>(sockets_.size()); }
     // The phones' clocks and the hold window between the buzzers and the game.
     [[nodiscard]] const BuzzArbiter& arbiter() const { return arbiter_; }
+    // The game's clock, which every phone's clock is measured against.
+    [[nodiscard]] GameTime game_now() const { return GameTime(Micros(clock_.nsecsElapsed() / 1000)); }
+    // Measuring hook (bench/buzz_loopback): told of each buzz the arbiter hands on, as it goes to the door.
+    std::function<void(const phones::Buzz&)> buzz_judged;
 
 private:
     struct Phone {
@@ -90,7 +94,6 @@ private:
     void board_changed();
     void broadcast();
     [[nodiscard]] qint64 now() const { return clock_.elapsed(); }
-    [[nodiscard]] GameTime game_now() const { return GameTime(Micros(clock_.nsecsElapsed() / 1000)); }
     // A buzz judged by the arbiter goes in through the door, if a key pressed now would reach the board.
     void judged(const phones::Buzz& buzz);
     void phone_buzz(Room::Id id, char key, std::optional<std::int64_t> pressed);

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebSocket>
-#include <nlohmann/json.hpp>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/qt_binding.h"
@@ -447,7 +447,8 @@ TEST_F(PhoneServer, EachPhonesClockIsMeasuredOverItsOwnLinkAndAReplyNobodyAskedF
 
     // The game's clock cancels out between the two phones: what is left is the offsets put in.
     const auto apart = far_clock->offset() - near_clock->offset();
-    EXPECT_NEAR(static_cast<double>(apart.count()), static_cast<double>(Micros(hours(1) + seconds(5)).count()), 5'000.0);
+    EXPECT_NEAR(static_cast<double>(apart.count()), static_cast<double>(Micros(hours(1) + seconds(5)).count()),
+                5'000.0);
     EXPECT_GE(far_clock->round_trip(), Micros(120'000));
     EXPECT_LT(far_clock->round_trip(), Micros(180'000));
     EXPECT_GE(near_clock->round_trip(), Micros(10'000));
