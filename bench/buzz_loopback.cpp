@@ -30,6 +30,7 @@
 #include "app/qt_binding.h"
 #include "core/game.h"
 #include "phones/server.h"
+#include "race_table.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ using phones::GameTime;
 using phones::Micros;
 using phones::PhoneTime;
 
-constexpr std::array kGapsMs = {1, 2, 5, 10, 20, 50};
+using bench::kGapsMs;
 constexpr std::array<const char*, 3> kSeats = {"left", "middle", "right"};
 constexpr double kMinDelayMs = 5;
 constexpr double kMaxDelayMs = 150;
@@ -177,24 +178,6 @@ private:
     GameTime last_down_{};
 };
 
-struct Outcome {
-    bool arrival_fair = false;
-    bool arbiter_fair = false;
-    bool judged = false;
-    bool earliest_too_late = false;
-    double added_ms = 0;
-    double slowest_ms = 0;
-    double slowest_longest_ms = 0;
-};
-
-double quantile(std::vector<double> v, double q) {
-    if (v.empty()) {
-        return 0;
-    }
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,12 +243,7 @@ int main(int argc, char** argv) {
     const auto keyboard_epoch = static_cast<std::uint32_t>(random());
     std::array<std::string, 3> secrets;
 
-    // results[field][gap]
-    std::array<std::array<std::pair<int, int>, kGapsMs.size()>, 2> wins{};
-    std::array<std::array<int, kGapsMs.size()>, 2> races{};
-    std::vector<double> added, clock_errors;
-    int over_cap = 0, over_twice_slowest = 0, over_twice_longest = 0, lost_to_cap = 0, lost_to_estimate = 0;
-    int unjudged = 0;
+    bench::RaceTable table(static_cast<double>(phones::BuzzArbiter::kHoldCap.count()) / 1000.0);
 
     for (int session = 0; session < 2 * sessions; ++session) {
         const int field = session % 2;
@@ -348,7 +326,7 @@ int main(int argc, char** argv) {
             run_until([] { return false; }, 30);
 
             const int earliest = order.front();
-            Outcome o;
+            bench::RaceOutcome o;
             o.judged = first_judged.has_value();
             o.arrival_fair = first_arrival == earliest;
             // The server numbers its connections from 1: 0 stands for the keyboard.
@@ -361,28 +339,14 @@ int main(int argc, char** argv) {
                 o.slowest_longest_ms = std::max(o.slowest_longest_ms, p->longest_ms());
             }
             o.added_ms = o.judged ? static_cast<double>((judged_at - first_arrival_at).count()) / 1000.0 : 0;
-
-            auto& [arrival, arbiter] = wins[static_cast<std::size_t>(field)][g];
-            arrival += o.arrival_fair ? 1 : 0;
-            arbiter += o.arbiter_fair ? 1 : 0;
-            ++races[static_cast<std::size_t>(field)][g];
-            unjudged += o.judged ? 0 : 1;
-            if (o.judged) {
-                added.push_back(o.added_ms);
-                over_cap += o.added_ms > static_cast<double>(phones::BuzzArbiter::kHoldCap.count()) / 1000.0 ? 1 : 0;
-                over_twice_slowest += o.added_ms >= 2 * o.slowest_ms ? 1 : 0;
-                over_twice_longest += o.added_ms >= 2 * o.slowest_longest_ms ? 1 : 0;
-            }
-            if (kGapsMs[g] >= 10 && !o.arbiter_fair) {
-                (o.earliest_too_late ? lost_to_cap : lost_to_estimate) += 1;
-            }
             const GameTime now = server.game_now();
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 const auto* clock = server.arbiter().phone_clock(ids[i]);
                 const GameTime estimated =
                     clock->to_game_time(PhoneTime(now.time_since_epoch() + field_phones[i]->offset()));
-                clock_errors.push_back(static_cast<double>(std::abs((estimated - now).count())) / 1000.0);
+                o.clock_errors_ms.push_back(static_cast<double>(std::abs((estimated - now).count())) / 1000.0);
             }
+            table.add(field, g, o);
         }
         for (auto& p : field_phones) {
             p->leave();
@@ -395,32 +359,7 @@ int main(int argc, char** argv) {
         "127.0.0.1\n\n",
         sessions, sessions, static_cast<unsigned long long>(seed),
         static_cast<long long>(phones::BuzzArbiter::kHoldCap.count() / 1000));
-    std::printf("Races won by the earlier press (in 1000):\n");
-    std::printf("%-9s | %-28s | %-28s\n", "", "2 phones + keyboard", "3 phones + keyboard");
-    std::printf("%-9s | %13s %14s | %13s %14s\n", "gap", "arrival order", "arbiter", "arrival order", "arbiter");
-    for (std::size_t g = 0; g < kGapsMs.size(); ++g) {
-        std::printf("%6d ms |", kGapsMs[g]);
-        for (std::size_t field = 0; field < 2; ++field) {
-            const auto per_mille = [&](int n) { return 1000.0 * n / std::max(1, races[field][g]); };
-            std::printf(" %13.1f %14.1f |", per_mille(wins[field][g].first), per_mille(wins[field][g].second));
-        }
-        std::printf("\n");
-    }
-    std::printf(
-        "Races lost by the earlier press at gaps of 10 ms or more: %d arrived after the window closed, "
-        "%d held but judged later; races with no buzz judged: %d\n",
-        lost_to_cap, lost_to_estimate, unjudged);
-    std::printf("\nAdded delay before the game sees the winning buzz, all %zu races (arrival order: none):\n",
-                added.size());
-    std::printf("  median %.1f ms, p99 %.1f ms, max %.1f ms; over the cap: %d races\n", quantile(added, 0.5),
-                quantile(added, 0.99), quantile(added, 1.0), over_cap);
-    std::printf(
-        "  at or over 2x the slowest phone's one-way delay: %d races; at or over 2x the longest it can "
-        "take (with jitter): %d races\n",
-        over_twice_slowest, over_twice_longest);
-    std::printf("Clock estimate against the true offset at the race:\n");
-    std::printf("  median %.2f ms, p99 %.2f ms, max %.2f ms\n", quantile(clock_errors, 0.5),
-                quantile(clock_errors, 0.99), quantile(clock_errors, 1.0));
+    table.print();
     server.close_all();
     return 0;
 }
