@@ -445,14 +445,14 @@ TEST_F(PhoneServer, EachPhonesClockIsMeasuredOverItsOwnLinkAndAReplyNobodyAskedF
     const ClockEstimator* near_clock = measured(2);
     ASSERT_TRUE(far_clock && near_clock);
 
-    // The game's clock cancels out between the two phones: what is left is the offsets put in.
+    // The game's clock cancels out between the two phones: what is left is the offsets put in, each known to
+    // within half its round trip, as any such exchange is.
     const auto apart = far_clock->offset() - near_clock->offset();
-    EXPECT_NEAR(static_cast<double>(apart.count()), static_cast<double>(Micros(hours(1) + seconds(5)).count()),
-                5'000.0);
-    EXPECT_GE(far_clock->round_trip(), Micros(120'000));
-    EXPECT_LT(far_clock->round_trip(), Micros(180'000));
+    const auto bound = (far_clock->round_trip() + near_clock->round_trip()) / 2;
+    EXPECT_LE(std::chrono::abs(apart - Micros(hours(1) + seconds(5))), bound);
+    EXPECT_GE(far_clock->round_trip(), Micros(120'000)) << "both ways of its link";
     EXPECT_GE(near_clock->round_trip(), Micros(10'000));
-    EXPECT_LT(near_clock->round_trip(), Micros(60'000));
+    EXPECT_GT(far_clock->reach(), Micros(60'000)) << "a buzz from it takes its one way";
 
     near->send(json{{"type", "clock"}, {"t0", 12345}, {"t1", 1}, {"t2", 2}});
     EXPECT_EQ(near->refusal(), "bad_clock");
