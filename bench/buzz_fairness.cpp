@@ -25,6 +25,7 @@
 
 #include "phones/buzz_arbiter.h"
 #include "phones/event_time_mapper.h"
+#include "race_table.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ using qf::phones::Micros;
 using qf::phones::PhoneId;
 using qf::phones::PhoneTime;
 
-constexpr std::array kGapsMs = {1, 2, 5, 10, 20, 50};
+using qf::bench::kGapsMs;
+using Outcome = qf::bench::RaceOutcome;
 constexpr double kMinDelayUs = 5'000;
 constexpr double kMaxDelayUs = 150'000;
 constexpr double kMaxJitterUs = 20'000;
@@ -115,17 +117,6 @@ struct SimPhone {
         last = std::max(last, sent + Micros{static_cast<std::int64_t>(delay_us + jitter)});
         return last;
     }
-};
-
-struct Outcome {
-    bool arrival_fair = false;
-    bool arbiter_fair = false;
-    double added_ms = 0;
-    bool earliest_too_late = false;
-    // The slowest phone's one-way delay, and the longest its buzz can take (with its jitter).
-    double slowest_ms = 0;
-    double slowest_longest_ms = 0;
-    std::vector<double> clock_errors_ms;
 };
 
 Outcome race(std::mt19937_64& random, int phone_count, int gap_ms) {
@@ -246,15 +237,6 @@ Outcome race(std::mt19937_64& random, int phone_count, int gap_ms) {
     return out;
 }
 
-double quantile(std::vector<double> v, double q) {
-    if (v.empty()) {
-        return 0;
-    }
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
-    return v[i];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,53 +246,14 @@ int main(int argc, char** argv) {
 
     std::printf("%d races per gap and field, seed %llu; hold cap %lld ms\n\n", races,
                 static_cast<unsigned long long>(seed), static_cast<long long>(BuzzArbiter::kHoldCap.count() / 1000));
-    std::printf("Races won by the earlier press (in 1000):\n");
-    std::printf("%-9s | %-28s | %-28s\n", "", "2 phones + keyboard", "3 phones + keyboard");
-    std::printf("%-9s | %13s %14s | %13s %14s\n", "gap", "arrival order", "arbiter", "arrival order", "arbiter");
-    std::vector<double> added;
-    std::vector<double> clock_errors;
-    int over_cap = 0;
-    int over_twice_slowest = 0;
-    int over_twice_longest = 0;
-    int lost_to_cap = 0;
-    int lost_to_estimate = 0;
-    for (const int gap : kGapsMs) {
-        std::printf("%6d ms |", gap);
+    qf::bench::RaceTable table(static_cast<double>(BuzzArbiter::kHoldCap.count()) / 1000.0);
+    for (std::size_t g = 0; g < kGapsMs.size(); ++g) {
         for (const int phones : {2, 3}) {
-            int arrival = 0;
-            int arbiter = 0;
             for (int r = 0; r < races; ++r) {
-                const Outcome o = race(random, phones, gap);
-                arrival += o.arrival_fair ? 1 : 0;
-                arbiter += o.arbiter_fair ? 1 : 0;
-                added.push_back(o.added_ms);
-                over_cap += o.added_ms > static_cast<double>(BuzzArbiter::kHoldCap.count()) / 1000.0 ? 1 : 0;
-                over_twice_slowest += o.added_ms >= 2 * o.slowest_ms ? 1 : 0;
-                over_twice_longest += o.added_ms >= 2 * o.slowest_longest_ms ? 1 : 0;
-                if (gap >= 10 && !o.arbiter_fair) {
-                    (o.earliest_too_late ? lost_to_cap : lost_to_estimate) += 1;
-                }
-                clock_errors.insert(clock_errors.end(), o.clock_errors_ms.begin(), o.clock_errors_ms.end());
+                table.add(phones - 2, g, race(random, phones, kGapsMs[g]));
             }
-            const auto per_mille = [&](int n) { return 1000.0 * n / races; };
-            std::printf(" %13.1f %14.1f |", per_mille(arrival), per_mille(arbiter));
         }
-        std::printf("\n");
     }
-    std::printf(
-        "Races lost by the earlier press at gaps of 10 ms or more: %d arrived after the window closed, "
-        "%d held but judged later\n",
-        lost_to_cap, lost_to_estimate);
-    std::printf("\nAdded delay before the game sees the winning buzz, all %zu races (arrival order: none):\n",
-                added.size());
-    std::printf("  median %.1f ms, p99 %.1f ms, max %.1f ms; over the cap: %d races\n", quantile(added, 0.5),
-                quantile(added, 0.99), quantile(added, 1.0), over_cap);
-    std::printf(
-        "  at or over 2x the slowest phone's one-way delay: %d races; at or over 2x the longest it can "
-        "take (with jitter): %d races\n",
-        over_twice_slowest, over_twice_longest);
-    std::printf("Clock estimate against the true offset at the race:\n");
-    std::printf("  median %.2f ms, p99 %.2f ms, max %.2f ms\n", quantile(clock_errors, 0.5),
-                quantile(clock_errors, 0.99), quantile(clock_errors, 1.0));
+    table.print();
     return 0;
 }

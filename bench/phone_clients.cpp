@@ -1,7 +1,11 @@
-// Phones that join, take seats and then only answer pings, for scripts/measure_phones.sh.
+// Phones that join, take seats and then only answer pings and the game's time requests (as the page does),
+// for scripts/measure_phones.sh.
 // Usage: phone_clients JOIN_ADDRESS SEAT... (left, middle, right); runs until killed.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
@@ -19,6 +23,8 @@ int main(int argc, char** argv) {
     const QString origin = QStringLiteral("http://%1:%2").arg(join.host()).arg(join.port());
     const QUrl socket_url(
         QStringLiteral("ws://%1:%2/socket?room=%3").arg(join.host()).arg(join.port()).arg(join.fragment()));
+    QElapsedTimer page_clock;
+    page_clock.start();
     std::vector<std::unique_ptr<QWebSocket>> phones;
     int seated = 0;
     for (int i = 2; i < argc; ++i) {
@@ -27,8 +33,16 @@ int main(int argc, char** argv) {
         QWebSocket* p = phone.get();
         QObject::connect(p, &QWebSocket::connected, p,
                          [p, seat] { p->sendTextMessage(QStringLiteral(R"({"type":"seat","seat":"%1"})").arg(seat)); });
-        QObject::connect(p, &QWebSocket::textMessageReceived, p, [&seated, argc](const QString& text) {
-            if (text.contains(QStringLiteral("\"type\":\"seated\"")) && ++seated == argc - 2) {
+        QObject::connect(p, &QWebSocket::textMessageReceived, p, [&seated, &page_clock, argc, p](const QString& text) {
+            const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (m.value(QStringLiteral("type")) == QStringLiteral("clock")) {
+                const qint64 now = page_clock.nsecsElapsed() / 1000;
+                QJsonObject reply{{QStringLiteral("type"), QStringLiteral("clock")},
+                                  {QStringLiteral("t0"), m.value(QStringLiteral("t0"))},
+                                  {QStringLiteral("t1"), now},
+                                  {QStringLiteral("t2"), now}};
+                p->sendTextMessage(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+            } else if (m.value(QStringLiteral("type")) == QStringLiteral("seated") && ++seated == argc - 2) {
                 std::printf("seated %d\n", seated);
                 std::fflush(stdout);
             }

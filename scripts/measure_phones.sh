@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the phones cost the game while it waits for a topic with three players named, on a private Xvfb:
 # CPU share and wakeups per second (voluntary context switches of all threads) of the game without
-# --phones, with --phones and no phone, and with three phones seated (phones that only answer pings);
+# --phones, with --phones and no phone, and with three phones seated (phones that only answer pings and the game's time requests);
 # then the phone page's size and a tap's latency on loopback (bench/phone_latency).
 # Usage: scripts/measure_phones.sh [BUILD_DIR]   (default build/release; ROUNDS=3, WAIT_S=20)
 set -euo pipefail

@@ -99,6 +99,19 @@ TEST(ClockEstimator, ExchangesComeQuicklyAfterConnectingThenEveryFewSeconds) {
     EXPECT_EQ(clock.exchanges(), ClockEstimator::kWarmupExchanges + (connected + 60s - last) / 3s);
 }
 
+TEST(ClockEstimator, APhoneThatNeverAnswersIsAskedOnTheSteadyBeatOnceTheWarmUpsRequestsAreOut) {
+    const GameTime connected = game_at(5s);
+    ClockEstimator clock(connected);
+    GameTime now = connected;
+    for (std::size_t i = 0; i < ClockEstimator::kWarmupRequests; ++i) {
+        now = clock.next_exchange_due();
+        (void)clock.start_exchange(now);
+    }
+    EXPECT_EQ(now - connected, (ClockEstimator::kWarmupRequests - 1) * ClockEstimator::kWarmupInterval);
+    EXPECT_EQ(clock.next_exchange_due() - now, ClockEstimator::kSteadyInterval);
+    EXPECT_FALSE(clock.has_estimate());
+}
+
 TEST(ClockEstimator, AQuietLinkGivesTheOffsetTheRoundTripAndTheReachExactly) {
     ClockEstimator clock(game_at(0s));
     EXPECT_FALSE(clock.has_estimate());

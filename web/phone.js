@@ -26,6 +26,9 @@
   let failed = 0;
   let final = false;
 
+  // The page's clock, in whole microseconds: performance.now() and every event's timeStamp share its timeline.
+  const micros = (ms) => Math.round(ms * 1000);
+
   function status(text) { $("status").textContent = text; }
   function show(names) {
     for (const s of sections) { $(s).hidden = !names.includes(s); }
@@ -111,14 +114,22 @@
       }
     };
     socket.onmessage = (event) => {
+      const received = micros(performance.now());
       let m;
       try { m = JSON.parse(event.data); } catch (e) { return; }
+      if (m.type === "clock") {
+        // The game measures this phone's clock against its own: answered at once, nothing shown.
+        if (socket && socket.readyState === WebSocket.OPEN) {
+          socket.send(JSON.stringify({ type: "clock", t0: m.t0, t1: received, t2: micros(performance.now()) }));
+        }
+        return;
+      }
       if (m.type === "board") {
         view = m;
       } else if (m.type === "seated") {
         seat = m.seat;
         store({ seat: m.seat, secret: m.secret });
-      } else if (m.type === "refused") {
+      } else if (m.type === "refused" && m.reason !== "bad_clock") {
         $("refused").textContent = m.text;
         if (!seat && (m.reason === "seat_taken" || m.reason === "not_in_play")) { store(null); }
       }
@@ -158,7 +169,20 @@
   for (const button of document.querySelectorAll("[data-answer]")) {
     button.addEventListener("click", () => send({ type: "answer", n: Number(button.dataset.answer) }));
   }
-  $("buzz-button").addEventListener("click", () => send({ type: "buzz" }));
+  // A buzz is judged by the moment of the touch, so it goes at pointerdown with that event's time; the click
+  // that follows on release is not a second buzz. A click with no touch before it (the keyboard, a switch
+  // device, a screen reader) buzzes at the click.
+  let touched = false;
+  const buzz = (event) => send({ type: "buzz", pressed: micros(event.timeStamp) });
+  $("buzz-button").addEventListener("pointerdown", (event) => {
+    if (event.button !== 0) { return; }
+    touched = true;
+    buzz(event);
+  });
+  $("buzz-button").addEventListener("click", (event) => {
+    if (!touched || event.detail === 0) { buzz(event); }
+    touched = false;
+  });
   $("typing").addEventListener("submit", (event) => {
     event.preventDefault();
     send({ type: "line", text: $("line").value });

@@ -115,6 +115,13 @@ QtBinding::ScreenView& QtBinding::view(const Screen& screen) {
     return screens_[0];
 }
 
+bool QtBinding::offer_buzz_key(const Screen& screen, char16_t key, quint64 event_time) {
+    if (!buzz_key || &screen != &game_.frmGame || FrmGame::buzzer(key) == 0 || ended_ || modal_open()) {
+        return false;
+    }
+    return buzz_key(key, event_time);
+}
+
 void QtBinding::deliver(const std::function<void()>& call) {
     if (call && run_event(call)) {
         timers_.wake_polls();

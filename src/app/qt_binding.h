@@ -65,6 +65,12 @@ public:
     // and of every message box opened (its text) and closed (empty).
     std::function<void()> after_event;
     std::function<void(std::string_view box_text)> box_changed;
+    // The key path's one detour: a buzz key (q, b, p) bound for the board's key handler is offered here with
+    // its event time (the windowing system's milliseconds). True: taken, to come back through deliver() once
+    // judged against the phones' buzzes; false, or unset (no phones), it goes in at once as ever.
+    std::function<bool(char16_t key, quint64 event_time)> buzz_key;
+    // Whether a key typed on this screen was taken by buzz_key.
+    bool offer_buzz_key(const Screen& screen, char16_t key, quint64 event_time);
 
     void label_changed(Label& label) override;
     void text_box_changed(TextBox& box) override;

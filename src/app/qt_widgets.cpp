@@ -176,6 +176,9 @@ void ScreenWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     for (const char16_t ch : typed_characters(*event)) {
+        if (binding_.offer_buzz_key(screen_, ch, event->timestamp())) {
+            continue;
+        }
         binding_.deliver([this, ch] { screen_.on_key_press(ch); });
     }
 }

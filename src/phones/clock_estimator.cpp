@@ -11,7 +11,8 @@ GameTime ClockEstimator::next_exchange_due() const {
     if (!last_sent_) {
         return connected_;
     }
-    return *last_sent_ + (replies_ < kWarmupExchanges ? kWarmupInterval : kSteadyInterval);
+    const bool warming_up = replies_ < kWarmupExchanges && sent_ < kWarmupRequests;
+    return *last_sent_ + (warming_up ? kWarmupInterval : kSteadyInterval);
 }
 
 GameTime ClockEstimator::start_exchange(GameTime now) {
@@ -25,6 +26,7 @@ GameTime ClockEstimator::start_exchange(GameTime now) {
     }
     outstanding_.push_back(now);
     last_sent_ = now;
+    ++sent_;
     return now;
 }
 

@@ -25,6 +25,9 @@ public:
     static constexpr std::size_t kWarmupExchanges = 6;
     static constexpr Micros kWarmupInterval{250'000};
     static constexpr Micros kSteadyInterval{3'000'000};
+    // A phone that leaves the warm-up's requests unanswered (a page asleep in the background) is asked on the
+    // steady beat from then on, so it cannot keep the game awake four times a second.
+    static constexpr std::size_t kWarmupRequests = 2 * kWarmupExchanges;
     // A reply later than this is taken for lost; its stamp is forgotten.
     static constexpr Micros kReplyTimeout{2'000'000};
     static constexpr std::size_t kMaxOutstanding = 4;
@@ -85,6 +88,7 @@ private:
     GameTime connected_;
     std::optional<GameTime> last_sent_;
     std::vector<GameTime> outstanding_;
+    std::size_t sent_ = 0;
     std::deque<Sample> samples_;
     std::size_t replies_ = 0;
     GameTime newest_{};

@@ -23,6 +23,7 @@ constexpr std::array<RefusalWords, kRefusalKinds> kRefusals{{
     {"seat_taken", "Another phone holds that seat."},
     {"not_now", "Not now."},
     {"not_your_turn", "Not your turn."},
+    {"bad_clock", "That time reply was not asked for."},
 }};
 
 // Names and captions come from the keyboard: a byte that is not UTF-8 is shown as a replacement mark.
@@ -53,6 +54,20 @@ std::optional<int> whole(const json& object, std::string_view key, int lo, int h
         return std::nullopt;
     }
     return static_cast<int>(n);
+}
+
+// A time in microseconds: a whole number from 0 to kMaxMicros.
+std::optional<std::int64_t> micros(const json& object, std::string_view key) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) {
+        return std::nullopt;
+    }
+    if (it->is_number_unsigned()) {
+        const auto n = it->get<std::uint64_t>();
+        return n <= static_cast<std::uint64_t>(kMaxMicros) ? std::optional(static_cast<std::int64_t>(n)) : std::nullopt;
+    }
+    const auto n = it->get<std::int64_t>();
+    return n >= 0 && n <= kMaxMicros ? std::optional(n) : std::nullopt;
 }
 
 bool is_hex(std::string_view s) {
@@ -102,8 +117,23 @@ std::variant<Request, Refusal> request(const json& m) {
         }
         return take;
     }
-    if (type == "buzz" && has_only(m, {"type"})) {
-        return Buzz{};
+    if (type == "buzz" && has_only(m, {"type", "pressed"})) {
+        if (!m.contains("pressed")) {
+            return BuzzTap{};
+        }
+        if (const auto pressed = micros(m, "pressed")) {
+            return BuzzTap{pressed};
+        }
+        return Refusal::NotInSchema;
+    }
+    if (type == "clock" && has_only(m, {"type", "t0", "t1", "t2"})) {
+        const auto t0 = micros(m, "t0");
+        const auto t1 = micros(m, "t1");
+        const auto t2 = micros(m, "t2");
+        if (t0 && t1 && t2) {
+            return ClockReply{*t0, *t1, *t2};
+        }
+        return Refusal::NotInSchema;
     }
     if (type == "topic" && has_only(m, {"type", "n"})) {
         if (const auto n = whole(m, "n", 1, 3)) {
@@ -171,6 +201,8 @@ std::string encode_seated(int player, std::string_view secret) {
 std::string encode_refused(Refusal r) {
     return dump({{"type", "refused"}, {"reason", refusal_code(r)}, {"text", refusal_text(r)}});
 }
+
+std::string encode_clock(std::int64_t t0) { return dump({{"type", "clock"}, {"t0", t0}}); }
 
 std::string encode(const BoardView& v) {
     json plates = json::array();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ inline constexpr std::size_t kMaxMessageBytes = 4096;
 inline constexpr std::size_t kMaxLineBytes = 400;
 // A seat's secret: 128 bits as hex.
 inline constexpr std::size_t kSecretChars = 32;
+// Times in microseconds, on the game's clock or a page's: whole numbers a page's script carries exactly.
+inline constexpr std::int64_t kMaxMicros = (std::int64_t{1} << 53) - 1;
 
 // Player n (1 to 3) plays on plate n: left, middle, right.
 inline constexpr std::array<std::string_view, 3> kSeatNames{"left", "middle", "right"};
@@ -32,7 +35,11 @@ struct TakeSeat {
     // Given back by a phone that held the seat before; empty for a first taking.
     std::string secret;
 };
-struct Buzz {};
+// A press of Buzz, stamped with the page's clock at the touch (microseconds); unstamped, it counts as pressed
+// on arrival.
+struct BuzzTap {
+    std::optional<std::int64_t> pressed;
+};
 struct Topic {
     int n = 0;
 };
@@ -42,7 +49,13 @@ struct Answer {
 struct Line {
     std::string text;
 };
-using Request = std::variant<TakeSeat, Buzz, Topic, Answer, Line>;
+// The answer to the game's time request: t0 echoed, t1 and t2 the page's clock on its receipt and reply.
+struct ClockReply {
+    std::int64_t t0 = 0;
+    std::int64_t t1 = 0;
+    std::int64_t t2 = 0;
+};
+using Request = std::variant<TakeSeat, BuzzTap, Topic, Answer, Line, ClockReply>;
 
 // Why a message changed nothing. The phone is told, and the server counts each.
 enum class Refusal {
@@ -55,8 +68,10 @@ enum class Refusal {
     SeatTaken,
     NotNow,
     NotYourTurn,
+    // A time reply to no request of this connection, or with times that run backwards.
+    BadClock,
 };
-inline constexpr std::size_t kRefusalKinds = 9;
+inline constexpr std::size_t kRefusalKinds = 10;
 [[nodiscard]] std::string_view refusal_code(Refusal r);
 // What the page shows.
 [[nodiscard]] std::string_view refusal_text(Refusal r);
@@ -67,6 +82,8 @@ inline constexpr std::size_t kRefusalKinds = 9;
 // Game to phone.
 [[nodiscard]] std::string encode_seated(int player, std::string_view secret);
 [[nodiscard]] std::string encode_refused(Refusal r);
+// A time request: t0 is the game's clock as it is sent.
+[[nodiscard]] std::string encode_clock(std::int64_t t0);
 
 // What every phone is shown of the game; one for all phones, each page picks its part by its seat.
 struct PlateView {

@@ -101,12 +101,22 @@ Room::Outcome Room::receive(Id id, std::string_view text, const Moment& now, std
     if (const auto* take = std::get_if<TakeSeat>(&tap)) {
         return take_seat(id, c, *take, now, now_ms);
     }
+    if (const auto* clock = std::get_if<ClockReply>(&tap)) {
+        // Seated or not, a phone's clock is measured from its first moment on.
+        Outcome out;
+        out.clock = *clock;
+        return out;
+    }
     auto decided = decide(tap, c.player, now);
     if (const auto* r = std::get_if<Refusal>(&decided)) {
         return refuse(*r);
     }
     Outcome out;
     out.delivery = std::get<Delivery>(std::move(decided));
+    if (const auto* buzz = std::get_if<BuzzTap>(&tap)) {
+        out.buzz = true;
+        out.pressed = buzz->pressed;
+    }
     return out;
 }
 

@@ -66,6 +66,11 @@ public:
 
     struct Outcome {
         std::optional<Delivery> delivery;
+        // The delivery is a buzz: it goes through the buzz arbiter, with the page's stamp of the touch if any.
+        bool buzz = false;
+        std::optional<std::int64_t> pressed;
+        // A time reply, for the server's clock estimate of this phone.
+        std::optional<ClockReply> clock;
         // Texts for the phone that sent the message.
         std::vector<std::string> replies;
         // Other connections to close (a seat taken back by its secret), and whether to close this one.
@@ -79,6 +84,9 @@ public:
     // The connection on player's seat.
     [[nodiscard]] std::optional<Id> holder(int player) const;
     [[nodiscard]] std::array<bool, 3> taken() const;
+    // A refusal decided outside the room (a time reply the clock estimate does not take): counted and
+    // answered as the room's own.
+    Outcome refuse(Refusal r);
     [[nodiscard]] int refused(Refusal r) const { return refused_[static_cast<std::size_t>(r)]; }
     [[nodiscard]] int refused_total() const;
 
@@ -96,7 +104,6 @@ private:
     };
 
     Outcome take_seat(Id id, Connection& c, const TakeSeat& take, const Moment& now, std::int64_t now_ms);
-    Outcome refuse(Refusal r);
     void leave_seat(Connection& c, std::int64_t now_ms);
 
     std::function<std::string()> make_secret_;

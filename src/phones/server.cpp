@@ -97,7 +97,8 @@ QString host_for_url(const QHostAddress& address) {
 Server::Server()
     : room_code_(QString::fromLatin1(
           random_bytes(kRoomCodeBytes).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))),
-      room_([] { return random_bytes(kSecretBytes).toHex().toStdString(); }) {
+      room_([] { return random_bytes(kSecretBytes).toHex().toStdString(); }),
+      arbiter_([this] { return game_now(); }, [this](const phones::Buzz& buzz) { judged(buzz); }) {
     clock_.start();
     for (const Asset& asset : kAssets) {
         http_.route(QString::fromLatin1(asset.path), QHttpServerRequest::Method::Get, [asset] {
@@ -130,6 +131,10 @@ Server::Server()
     connect(&broadcast_timer_, &QTimer::timeout, this, [this] { broadcast(); });
     ping_timer_.setInterval(kPingMs);
     connect(&ping_timer_, &QTimer::timeout, this, [this] { ping_all(); });
+    arbiter_timer_.setSingleShot(true);
+    // The hold window's close is a matter of a millisecond or two.
+    arbiter_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&arbiter_timer_, &QTimer::timeout, this, [this] { arbiter_tick(); });
 }
 
 Server::~Server() { close_all(); }
@@ -161,6 +166,7 @@ void Server::attach(Game& game, QtBinding& binding) {
         box_text_ = text;
         board_changed();
     };
+    binding.buzz_key = [this](char16_t key, quint64 event_time) { return keyboard_buzz(key, event_time); };
 }
 
 void Server::close_all() {
@@ -170,6 +176,7 @@ void Server::close_all() {
     closed_ = true;
     ping_timer_.stop();
     broadcast_timer_.stop();
+    arbiter_timer_.stop();
     for (auto& [id, phone] : std::exchange(sockets_, {})) {
         phone.socket->disconnect(this);
         phone.socket->close(
@@ -226,8 +233,11 @@ void Server::accept(std::unique_ptr<QWebSocket> socket) {
         }
     });
     connect(s, &QWebSocket::disconnected, this, [this, id] { gone(id); });
-    sockets_.emplace(id, Phone{std::move(socket), now(), std::nullopt});
+    sockets_.emplace(id, Phone{std::move(socket), now(), std::nullopt, false});
     room_.open(id, now());
+    arbiter_.connect_phone(id);
+    arbiter_.set_may_buzz(id, false);
+    rearm();
     if (!ping_timer_.isActive()) {
         ping_timer_.start();
     }
@@ -265,15 +275,103 @@ void Server::received(Room::Id id, const QString& text) {
     if (out.close) {
         drop(id, *out.close);
     }
+    if (out.clock) {
+        const ClockReply& c = *out.clock;
+        if (!arbiter_.time_reply(id, GameTime(Micros(c.t0)), PhoneTime(Micros(c.t1)), PhoneTime(Micros(c.t2)))) {
+            for (const auto& reply : room_.refuse(Refusal::BadClock).replies) {
+                it->second.socket->sendTextMessage(QString::fromStdString(reply));
+            }
+        }
+        rearm();
+    }
     if (seated_before != (room_.player_of(id) != 0) || !out.close_others.empty() || out.close) {
+        update_may_buzz();
         board_changed();
         if (seats_changed) {
             seats_changed();
         }
     }
     // Last, as the game may open a box that runs the loop: no socket work follows it.
-    if (out.delivery) {
+    if (out.delivery && out.buzz) {
+        phone_buzz(id, static_cast<char>(out.delivery->key), out.pressed);
+    } else if (out.delivery) {
         binding_->deliver([this, delivery = std::move(*out.delivery)] { give(game_->frmGame, delivery); });
+    }
+}
+
+void Server::phone_buzz(Room::Id id, char key, std::optional<std::int64_t> pressed) {
+    PhoneTime at(Micros(pressed.value_or(0)));
+    if (!pressed) {
+        // An unstamped press counts as made on arrival, on the phone's clock as far as it is known.
+        const ClockEstimator* clock = arbiter_.phone_clock(id);
+        at = PhoneTime(game_now().time_since_epoch() + (clock != nullptr ? clock->offset() : Micros{0}));
+    }
+    (void)arbiter_.phone_buzz(id, key, at);
+    rearm();
+}
+
+bool Server::keyboard_buzz(char16_t key, quint64 event_time) {
+    // With no phone connected the key goes in as it always has: nothing to wait for.
+    if (closed_ || arbiter_.phones() == 0) {
+        return false;
+    }
+    const GameTime now = game_now();
+    arbiter_.keyboard_buzz(static_cast<char>(key), key_times_.press_time(static_cast<std::uint32_t>(event_time), now));
+    rearm();
+    return true;
+}
+
+void Server::judged(const phones::Buzz& buzz) {
+    if (game_ == nullptr || binding_ == nullptr) {
+        return;
+    }
+    if (buzz_judged) {
+        buzz_judged(buzz);
+    }
+    // Decided now, not on arrival: in the hold window a text box may have taken the keyboard.
+    binding_->deliver([this, key = buzz.key] {
+        if (keys_reach_board(moment())) {
+            give(game_->frmGame, Delivery{static_cast<char16_t>(key), {}});
+        }
+    });
+}
+
+void Server::arbiter_tick() {
+    if (closed_) {
+        return;
+    }
+    for (const TimeRequest& request : arbiter_.tick()) {
+        if (const auto it = sockets_.find(request.phone); it != sockets_.end()) {
+            it->second.socket->sendTextMessage(
+                QString::fromStdString(encode_clock(request.t0.time_since_epoch().count())));
+        }
+    }
+    rearm();
+}
+
+void Server::rearm() {
+    const auto next = arbiter_.next_tick();
+    if (closed_ || !next) {
+        arbiter_timer_.stop();
+        return;
+    }
+    const std::int64_t wait_us = (*next - game_now()).count();
+    // Rounded up: a timer that fires early only comes again.
+    arbiter_timer_.start(wait_us <= 0 ? 0 : static_cast<int>((wait_us + 999) / 1000));
+}
+
+void Server::update_may_buzz() {
+    if (game_ == nullptr) {
+        return;
+    }
+    for (auto& [id, phone] : sockets_) {
+        const int player = room_.player_of(id);
+        const bool may = player != 0 && in_play(player, game_->frmGame.intPlayers);
+        if (may != phone.may_buzz) {
+            phone.may_buzz = may;
+            arbiter_.set_may_buzz(id, may);
+            rearm();
+        }
     }
 }
 
@@ -285,6 +383,8 @@ void Server::drop(Room::Id id, const Closing& why) {
     std::unique_ptr<QWebSocket> socket = std::move(it->second.socket);
     sockets_.erase(it);
     room_.close(id, now());
+    arbiter_.disconnect_phone(id);
+    rearm();
     socket->disconnect(this);
     refuse(std::move(socket), why);
 }
@@ -297,6 +397,8 @@ void Server::gone(Room::Id id) {
     it->second.socket.release()->deleteLater();
     sockets_.erase(it);
     room_.close(id, now());
+    arbiter_.disconnect_phone(id);
+    rearm();
     board_changed();
     if (seats_changed) {
         seats_changed();
@@ -338,6 +440,8 @@ void Server::broadcast() {
     if (game_ == nullptr || sockets_.empty()) {
         return;
     }
+    // The player count typed at the keyboard puts plates in and out of play.
+    update_may_buzz();
     std::string view = encode(view_of(moment(), room_.taken()));
     if (view == last_view_) {
         return;

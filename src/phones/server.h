@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+#include "phones/buzz_arbiter.h"
+#include "phones/event_time_mapper.h"
 #include "phones/room.h"
 
 namespace qf {
@@ -65,12 +67,19 @@ public:
     std::function<void()> seats_changed;
     [[nodiscard]] const Room& room() const { return room_; }
     [[nodiscard]] int phones() const { return static_cast<int>(sockets_.size()); }
+    // The phones' clocks and the hold window between the buzzers and the game.
+    [[nodiscard]] const BuzzArbiter& arbiter() const { return arbiter_; }
+    // The game's clock, which every phone's clock is measured against.
+    [[nodiscard]] GameTime game_now() const { return GameTime(Micros(clock_.nsecsElapsed() / 1000)); }
+    // Measuring hook (bench/buzz_loopback): told of each buzz the arbiter hands on, as it goes to the door.
+    std::function<void(const phones::Buzz&)> buzz_judged;
 
 private:
     struct Phone {
         std::unique_ptr<QWebSocket> socket;
         qint64 last_heard = 0;
         std::optional<qint64> round_trip_ms;
+        bool may_buzz = false;
     };
 
     void accept(std::unique_ptr<QWebSocket> socket);
@@ -85,6 +94,15 @@ private:
     void board_changed();
     void broadcast();
     [[nodiscard]] qint64 now() const { return clock_.elapsed(); }
+    // A buzz judged by the arbiter goes in through the door, if a key pressed now would reach the board.
+    void judged(const phones::Buzz& buzz);
+    void phone_buzz(Room::Id id, char key, std::optional<std::int64_t> pressed);
+    bool keyboard_buzz(char16_t key, quint64 event_time);
+    // The arbiter's one timer: the hold window's close or the next time request, whichever comes first.
+    void arbiter_tick();
+    void rearm();
+    // A phone counts for the hold window while it holds a seat in play.
+    void update_may_buzz();
 
     QHttpServer http_;
     QHostAddress address_;
@@ -100,6 +118,9 @@ private:
     std::string last_view_;
     QTimer broadcast_timer_;
     QTimer ping_timer_;
+    BuzzArbiter arbiter_;
+    EventTimeMapper key_times_;
+    QTimer arbiter_timer_;
     bool closed_ = false;
 };
 

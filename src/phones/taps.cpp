@@ -8,9 +8,6 @@ constexpr char16_t kPlateKeys[] = {u'q', u'b', u'p'};
 constexpr int kEnter = 13;
 constexpr int kFinalQuestion = 15;
 
-// A key pressed now would reach the board's key handler, not a text box.
-bool keys_reach_board(const Moment& now) { return now.board_has_keyboard && now.board.focus() == nullptr; }
-
 bool multiple_choice(const FrmGame& b) { return b.intQuestion <= 1000; }
 
 // The answer box is open for a player to type into.
@@ -23,6 +20,8 @@ bool answer_box_open(const Moment& now) {
 std::variant<Delivery, Refusal> key(char16_t k) { return Delivery{k, {}}; }
 
 }  // namespace
+
+bool keys_reach_board(const Moment& now) { return now.board_has_keyboard && now.board.focus() == nullptr; }
 
 bool in_play(int player, int players) {
     switch (players) {
@@ -44,7 +43,7 @@ std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Mom
         }
         return key(static_cast<char16_t>(u'0' + std::get<Topic>(tap).n));
     }
-    if (std::holds_alternative<Buzz>(tap)) {
+    if (std::holds_alternative<BuzzTap>(tap)) {
         if (!in_play(player, b.intPlayers)) {
             return Refusal::NotInPlay;
         }
@@ -71,7 +70,7 @@ std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Mom
         }
         return Delivery{0, std::get<Line>(tap).text};
     }
-    // Taking a seat is the room's business, not the game's.
+    // Taking a seat and the clock's exchange are the room's and the server's business, not the game's.
     return Refusal::NotInSchema;
 }
 

@@ -29,6 +29,9 @@ struct Delivery {
 // What a tap from the phone on player's seat (0: none) does now.
 [[nodiscard]] std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Moment& now);
 
+// A key pressed now would reach the board's key handler, not a text box: a phone's buzz counts only then.
+[[nodiscard]] bool keys_reach_board(const Moment& now);
+
 // Whether player n's plate is in play with this many players: one player plays on the middle plate,
 // two on the left and right ones, three on all.
 [[nodiscard]] bool in_play(int player, int players);

@@ -6,6 +6,9 @@ names, as a screen reader finds them.
   click SECTION NAME       waits for the shown, enabled control NAME inside #SECTION and taps it
   type SECTION NAME TEXT   types TEXT into the shown field NAME inside #SECTION
   shown SECTION            waits for #SECTION to be shown
+  press SECTION NAME       focuses the control NAME inside #SECTION and activates it with the Enter key
+  record                   from now on notes every message the page sends
+  sent TYPE                how many messages of TYPE the page sent since `record`, and the last one (keys sorted)
   tap SECTION NAME         taps NAME inside #SECTION if it is shown and enabled now: "ok tapped" or "ok absent"
   first SECTION...         waits for one of the sections to be shown and names it
   text ID                  the text of #ID
@@ -14,6 +17,7 @@ names, as a screen reader finds them.
   quit
 """
 
+import json
 import sys
 import time
 
@@ -21,6 +25,7 @@ from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 WAIT_S = 15
 
@@ -73,6 +78,21 @@ def run(driver, line):
             return f"fail no shown control '{' '.join(words[2:])}' in #{words[1]}"
         element.click()
         return "ok"
+    if command == "press":
+        element = control(driver, words[1], " ".join(words[2:]))
+        if element is None:
+            return f"fail no shown control '{' '.join(words[2:])}' in #{words[1]}"
+        element.send_keys(Keys.ENTER)
+        return "ok"
+    if command == "record":
+        driver.execute_script(
+            "window.sentByPage = []; const send = WebSocket.prototype.send;"
+            "WebSocket.prototype.send = function (data) { window.sentByPage.push(data); return send.call(this, data); };")
+        return "ok"
+    if command == "sent":
+        found = driver.execute_script(
+            "return window.sentByPage.map((d) => JSON.parse(d)).filter((m) => m.type === arguments[0]);", words[1])
+        return f"ok {len(found)} {json.dumps(found[-1], separators=(',', ':'), sort_keys=True) if found else '{}'}"
     if command == "type":
         element = control(driver, words[1], words[2].replace("_", " "))
         if element is None:

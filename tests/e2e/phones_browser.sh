@@ -39,6 +39,7 @@ phone_ready() {
 phone_ready
 
 phone open "$join"
+phone record
 phone shown seats
 seat_two_players
 next_trace state '^CTopic1$' 15
@@ -54,6 +55,13 @@ next_trace show '^frmGame$' 15
 phone click buzz Buzz
 next_trace state '^Answer$' 5
 phone shown answers
+# The touch went once, stamped on the page's clock; the page has been answering the game's time requests.
+phone sent buzz
+[[ "$E2E_PHONE" =~ ^1\ \{\"pressed\":[0-9]+,\"type\":\"buzz\"\}$ ]] || fail "one stamped buzz, not: $E2E_PHONE"
+phone sent clock
+[[ "$E2E_PHONE" =~ \"t0\":[0-9]+,\"t1\":[0-9]+,\"t2\":[0-9]+ && ${E2E_PHONE%% *} -ge 1 ]] ||
+    fail "no time reply: $E2E_PHONE"
+echo "ok: the page answered ${E2E_PHONE%% *} time requests"
 [[ -n "$shot" ]] && phone shot "$shot"
 phone click answers 2
 close_box '^(CORRECT!|WRONG)$'
@@ -89,8 +97,11 @@ print(re.search(r'\{"((?:[^"\\]|\\.)*)"', bank[at:]).group(1))
 PY
 ) || fail "no gibberish item reads '$sentence'"
 before=$(last_score lblQ)
-phone click buzz Buzz
+# This time Buzz is pressed with the keyboard, as a screen reader's user would: stamped at the click.
+phone press buzz Buzz
 phone shown typing
+phone sent buzz
+[[ "$E2E_PHONE" =~ ^2\ \{\"pressed\":[0-9]+,\"type\":\"buzz\"\}$ ]] || fail "a second stamped buzz, not: $E2E_PHONE"
 [[ -n "$shot" ]] && phone shot "$shot.typing.png"
 phone type typing The_real_line "$line"
 phone click typing Send

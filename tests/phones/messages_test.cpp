@@ -30,6 +30,13 @@ bool same(const Request& a, const Request& b) {
     if (const auto* t = std::get_if<Line>(&a)) {
         return t->text == std::get<Line>(b).text;
     }
+    if (const auto* t = std::get_if<BuzzTap>(&a)) {
+        return t->pressed == std::get<BuzzTap>(b).pressed;
+    }
+    if (const auto* t = std::get_if<ClockReply>(&a)) {
+        const auto& u = std::get<ClockReply>(b);
+        return t->t0 == u.t0 && t->t1 == u.t1 && t->t2 == u.t2;
+    }
     return true;
 }
 
@@ -38,8 +45,14 @@ TEST(PhoneMessages, EveryMessageOfTheSchemaIsRead) {
         {R"({"type":"seat","seat":"left"})", TakeSeat{1, ""}},
         {R"({"type":"seat","seat":"middle"})", TakeSeat{2, ""}},
         {R"({"seat":"right","type":"seat","secret":")" + kSecret + R"("})", TakeSeat{3, kSecret}},
-        {R"({"type":"buzz"})", Buzz{}},
-        {R"(  {"type" : "buzz"}  )", Buzz{}},
+        {R"({"type":"buzz"})", BuzzTap{}},
+        {R"(  {"type" : "buzz"}  )", BuzzTap{}},
+        {R"({"type":"buzz","pressed":5120398000})", BuzzTap{5120398000}},
+        {R"({"type":"buzz","pressed":0})", BuzzTap{0}},
+        {R"({"type":"buzz","pressed":9007199254740991})", BuzzTap{kMaxMicros}},
+        {R"({"type":"clock","t0":81234567,"t1":5120034000,"t2":5120034100})",
+         ClockReply{81234567, 5120034000, 5120034100}},
+        {R"({"t2":0,"t1":0,"t0":0,"type":"clock"})", ClockReply{0, 0, 0}},
         {R"({"type":"topic","n":1})", Topic{1}},
         {R"({"type":"topic","n":3})", Topic{3}},
         {R"({"type":"answer","n":1})", Answer{1}},
@@ -90,6 +103,20 @@ TEST(PhoneMessages, AnythingElseIsRefusedWithItsReason) {
         {R"({"type":"answer","n":-1})", Refusal::NotInSchema},
         {R"({"type":"answer","n":4294967297})", Refusal::NotInSchema},
         {R"({"type":"line"})", Refusal::NotInSchema},
+        {R"({"type":"buzz","pressed":-1})", Refusal::NotInSchema},
+        {R"({"type":"buzz","pressed":9007199254740992})", Refusal::NotInSchema},
+        {R"({"type":"buzz","pressed":18446744073709551615})", Refusal::NotInSchema},
+        {R"({"type":"buzz","pressed":1e6})", Refusal::NotInSchema},
+        {R"({"type":"buzz","pressed":5120398000.5})", Refusal::NotInSchema},
+        {R"({"type":"buzz","pressed":"5120398000"})", Refusal::NotInSchema},
+        {R"({"type":"buzz","pressed":null})", Refusal::NotInSchema},
+        {R"({"type":"buzz","pressed":1,"key":"q"})", Refusal::NotInSchema},
+        {R"({"type":"clock","t0":1,"t1":2})", Refusal::NotInSchema},
+        {R"({"type":"clock","t0":1,"t1":2,"t2":3,"t3":4})", Refusal::NotInSchema},
+        {R"({"type":"clock","t0":-1,"t1":2,"t2":3})", Refusal::NotInSchema},
+        {R"({"type":"clock","t0":1,"t1":2.5,"t2":3})", Refusal::NotInSchema},
+        {R"({"type":"clock","t0":1,"t1":2,"t2":true})", Refusal::NotInSchema},
+        {R"({"type":"clock","t0":1,"t1":2,"t2":9007199254740992})", Refusal::NotInSchema},
         {R"({"type":"line","text":["a"]})", Refusal::NotInSchema},
         {R"({"type":"line","text":")" + std::string(kMaxLineBytes + 1, 'x') + R"("})", Refusal::TooLong},
         {std::string(kMaxMessageBytes + 1, ' '), Refusal::TooLong},
@@ -111,6 +138,10 @@ TEST(PhoneMessages, TheGameSpeaksJsonThePageCanRead) {
     const auto refused = nlohmann::json::parse(encode_refused(Refusal::SeatTaken));
     EXPECT_EQ(refused["reason"], "seat_taken");
     EXPECT_EQ(refused["text"], "Another phone holds that seat.");
+    EXPECT_EQ(nlohmann::json::parse(encode_refused(Refusal::BadClock))["reason"], "bad_clock");
+
+    const auto clock = nlohmann::json::parse(encode_clock(81234567));
+    EXPECT_EQ(clock, (nlohmann::json{{"type", "clock"}, {"t0", 81234567}}));
 
     BoardView v;
     v.phase = "answer";

@@ -220,6 +220,34 @@ TEST_F(PhonesInTheRoom, TapsCountOnlyInTheirPhaseAndFromTheirPhone) {
     EXPECT_TRUE(b.state_is(state::CTopic) || b.state_is(state::CTopic1));
 }
 
+TEST_F(PhonesInTheRoom, ABuzzCarriesTheTouchsStampAndClockRepliesCountFromTheFirstMoment) {
+    // Before any seat: the clock's exchange starts as the phone connects.
+    const auto reply = send(3, R"({"type":"clock","t0":1000,"t1":5000,"t2":5100})");
+    ASSERT_TRUE(reply.clock);
+    EXPECT_EQ(reply.clock->t0, 1000);
+    EXPECT_EQ(reply.clock->t2, 5100);
+    EXPECT_FALSE(reply.delivery);
+    EXPECT_TRUE(reply.replies.empty());
+
+    seat_players(pump, {"Ann", "Bob"});
+    pump.advance(3000);
+    send(1, seat("left"));
+    deliver(1, topic(1));
+    wait_for_question(pump);
+    const auto stamped = send(1, R"({"type":"buzz","pressed":5120398000})");
+    ASSERT_TRUE(stamped.delivery);
+    EXPECT_TRUE(stamped.buzz);
+    EXPECT_EQ(stamped.pressed, 5120398000);
+    const auto plain = send(1, kBuzz);
+    EXPECT_TRUE(plain.buzz);
+    EXPECT_EQ(plain.pressed, std::nullopt);
+    EXPECT_FALSE(send(1, answer(1)).buzz) << "only buzzes are held for judging";
+
+    // The server refuses a reply its estimate will not take; the room counts it like its own.
+    EXPECT_EQ(told(room.refuse(Refusal::BadClock)), "bad_clock");
+    EXPECT_EQ(room.refused(Refusal::BadClock), 1);
+}
+
 TEST_F(PhonesInTheRoom, OnlyThePhoneWhoseAnswerBoxIsOpenSendsTheLineAndNoBuzzTypesIntoIt) {
     seat_players(pump, {"Ann", "Bob"});
     pump.advance(3000);

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QWebSocket>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -25,8 +27,12 @@ constexpr int kWaitMs = 10'000;
 class TestPhone {
 public:
     explicit TestPhone(const QString& origin) : socket_(origin) {
-        QObject::connect(&socket_, &QWebSocket::textMessageReceived,
-                         [this](const QString& text) { heard.push_back(json::parse(text.toStdString())); });
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            heard.push_back(json::parse(text.toStdString()));
+            if (link_ && heard.back()["type"] == "clock") {
+                answer_clock(heard.back()["t0"].get<std::int64_t>());
+            }
+        });
         QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closed = true; });
     }
     // True once connected; false when refused (closed) or out of time.
@@ -37,6 +43,19 @@ public:
                !closed;
     }
     void send(const std::string& text) { socket_.sendTextMessage(QString::fromStdString(text)); }
+
+    // From now on the phone answers the game's time requests as the page does, behind a link that takes
+    // one_way_ms each way, on a clock this far off the machine's.
+    void on_link(int one_way_ms, std::chrono::microseconds clock_offset) { link_ = Link{one_way_ms, clock_offset}; }
+    [[nodiscard]] std::int64_t clock_now() const {
+        const auto since = std::chrono::steady_clock::now().time_since_epoch() + link_.value_or(Link{}).offset;
+        return std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+    }
+    // A touch on Buzz now, stamped on the phone's clock and sent over its link.
+    void touch_buzz() {
+        const json m{{"type", "buzz"}, {"pressed", clock_now()}};
+        QTimer::singleShot(link_.value_or(Link{}).one_way_ms, &socket_, [this, m] { send(m); });
+    }
     void send(const json& m) { send(m.dump()); }
     // The first message heard from now on that passes the test.
     std::optional<json> wait_for(const std::function<bool(const json&)>& test) {
@@ -75,8 +94,21 @@ public:
     bool closed = false;
 
 private:
+    struct Link {
+        int one_way_ms = 0;
+        std::chrono::microseconds offset{0};
+    };
+    // The request reaches the page one way later; the reply reaches the game one way after that.
+    void answer_clock(std::int64_t t0) {
+        QTimer::singleShot(link_->one_way_ms, &socket_, [this, t0] {
+            const json reply{{"type", "clock"}, {"t0", t0}, {"t1", clock_now()}, {"t2", clock_now()}};
+            QTimer::singleShot(link_->one_way_ms, &socket_, [this, reply] { send(reply); });
+        });
+    }
+
     QWebSocket socket_;
     std::size_t seen_ = 0;
+    std::optional<Link> link_;
 };
 
 // Boxes close at once and are recorded; random numbers come from a seed.
@@ -150,6 +182,20 @@ protected:
             });
         }
         ASSERT_TRUE(wait([this] { return board_up() && board().state_is(state::CTopic1); }));
+    }
+
+    // The phone's clock as the game has measured it, once it has answered enough requests to go by.
+    const ClockEstimator* measured(Room::Id id) {
+        const auto measured_enough = [this, id] {
+            const ClockEstimator* clock = server.arbiter().phone_clock(id);
+            return clock != nullptr && clock->exchanges() >= ClockEstimator::kWarmupExchanges;
+        };
+        return wait(measured_enough) ? server.arbiter().phone_clock(id) : nullptr;
+    }
+    // Bob picks a topic at the keyboard and the question is read.
+    void to_the_question() {
+        press(u'1');
+        ASSERT_TRUE(wait([this] { return board_up() && board().state_is(state::Question); }));
     }
 
     StartedGame started;
@@ -386,6 +432,70 @@ TEST_F(PhoneServer, APhoneThatStopsAnsweringPingsIsNoticedAndItsSeatShownEmpty) 
     ASSERT_TRUE(wait([this] { return server.seats()[0].taken; }));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !server.seats()[0].taken; }, kPingMs + kSilentMs + 1000));
     EXPECT_EQ(server.phones(), 0);
+}
+
+TEST_F(PhoneServer, EachPhonesClockIsMeasuredOverItsOwnLinkAndAReplyNobodyAskedForIsRefused) {
+    using std::chrono::hours;
+    using std::chrono::seconds;
+    auto far = join();
+    far->on_link(60, hours(1));
+    auto near = join();
+    near->on_link(5, -seconds(5));
+    const ClockEstimator* far_clock = measured(1);
+    const ClockEstimator* near_clock = measured(2);
+    ASSERT_TRUE(far_clock && near_clock);
+
+    // The game's clock cancels out between the two phones: what is left is the offsets put in, each known to
+    // within half its round trip, as any such exchange is.
+    const auto apart = far_clock->offset() - near_clock->offset();
+    const auto bound = (far_clock->round_trip() + near_clock->round_trip()) / 2;
+    EXPECT_LE(std::chrono::abs(apart - Micros(hours(1) + seconds(5))), bound);
+    EXPECT_GE(far_clock->round_trip(), Micros(120'000)) << "both ways of its link";
+    EXPECT_GE(near_clock->round_trip(), Micros(10'000));
+    EXPECT_GT(far_clock->reach(), Micros(60'000)) << "a buzz from it takes its one way";
+
+    near->send(json{{"type", "clock"}, {"t0", 12345}, {"t1", 1}, {"t2", 2}});
+    EXPECT_EQ(near->refusal(), "bad_clock");
+    EXPECT_EQ(server.room().refused(Refusal::BadClock), 1);
+}
+
+TEST_F(PhoneServer, AnEarlierTouchOnASlowLinkTakesTheTurnFromALaterOneThatArrivedFirst) {
+    seat_ann_and_bob();
+    auto ann = seated("left");
+    ann->on_link(80, std::chrono::minutes(-20));
+    auto bob = seated("right");
+    bob->on_link(5, std::chrono::minutes(35));
+    ASSERT_TRUE(measured(*server.room().holder(1)) && measured(*server.room().holder(3)));
+    to_the_question();
+
+    // Ann touches first, Bob 30 ms later; Bob's buzz is in 45 ms before Ann's.
+    ann->touch_buzz();
+    QTimer::singleShot(30, [&bob] { bob->touch_buzz(); });
+    ASSERT_TRUE(wait([this] { return board().state_is(state::Answer); }));
+    EXPECT_EQ(board().intPlayer, 1) << "Ann's touch came first";
+    ASSERT_TRUE(bob->wait_phase("answer"));
+}
+
+TEST_F(PhoneServer, AKeyboardBuzzGoesInAtOnceWithNoPhoneAndWaitsOnlyForAPhoneThatCouldStillBeatIt) {
+    seat_ann_and_bob();
+    to_the_question();
+    ScreenWindow* window = started.binding.window(board());
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, Qt::Key_Q);
+    EXPECT_TRUE(board().state_is(state::Answer)) << "no phone: the key went in inside its own event";
+    EXPECT_EQ(board().intPlayer, 1);
+    press(u'1');
+    ASSERT_TRUE(wait([this] { return board_up() && board().state_is(state::CTopic1); }));
+
+    // Bob's phone is measured and in play: Ann's key waits in case an earlier touch of his is on its way.
+    auto bob = seated("right");
+    bob->on_link(40, std::chrono::seconds(3));
+    ASSERT_TRUE(measured(*server.room().holder(3)));
+    to_the_question();
+    QTest::keyClick(window, Qt::Key_Q);
+    EXPECT_TRUE(board().state_is(state::Question)) << "held in the window";
+    ASSERT_TRUE(wait([this] { return board().state_is(state::Answer); }));
+    EXPECT_EQ(board().intPlayer, 1);
 }
 
 TEST_F(PhoneServer, ClosingTheServerTellsEveryPhoneTheGameHasEnded) {
