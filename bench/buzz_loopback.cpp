@@ -27,9 +27,7 @@
 #include <random>
 #include <vector>
 
-#include "app/qt_binding.h"
-#include "core/game.h"
-#include "phones/server.h"
+#include "loopback_board.h"
 #include "race_table.h"
 
 namespace {
@@ -49,29 +47,7 @@ constexpr double kMaxKeyLagMs = 3;
 // Time for the presses, the slowest link and the window, with room to spare.
 constexpr qint64 kRaceLimitMs = 3000;
 
-class QuietPlatform final : public Platform {
-public:
-    void message_box(std::string_view, std::string_view) override {}
-    void beep() override {}
-    void end_program() override {}
-    void randomize() override {}
-    float next_random() override { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); }
-
-private:
-    std::mt19937 random_{5};
-};
-
-bool run_until(const std::function<bool()>& done, qint64 limit_ms) {
-    QElapsedTimer t;
-    t.start();
-    // Wakes the wait below to look at the clock when nothing else happens.
-    QTimer pulse;
-    pulse.start(5);
-    while (!done() && t.elapsed() < limit_ms) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return done();
-}
+using bench::run_until;
 
 // Runs fn at game time `at`, to the millisecond the timers give.
 void at_time(const phones::Server& server, QObject* context, GameTime at, std::function<void()> fn) {
@@ -189,17 +165,14 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
     std::mt19937_64 random(seed);
 
-    QuietPlatform platform;
-    Game game(platform);
-    QtBinding binding(game);
-    binding.set_test_speed(20);
-    phones::Server server;
-    if (server.listen(QHostAddress::LocalHost, 0)) {
+    bench::LoopbackBoard board(5);
+    if (!board.start()) {
         std::fprintf(stderr, "buzz_loopback: cannot listen\n");
         return 1;
     }
-    server.attach(game, binding);
-    binding.deliver([&] { game.start(); });
+    Game& game = board.game;
+    QtBinding& binding = board.binding;
+    phones::Server& server = board.server;
     FrmGame& b = game.frmGame;
     const auto board_up = [&] { return b.visible() && !game.frmBlack.visible(); };
 

@@ -13,34 +13,13 @@
 #include <random>
 #include <vector>
 
-#include "app/qt_binding.h"
-#include "core/game.h"
-#include "phones/server.h"
+#include "loopback_board.h"
 
 namespace {
 
 using namespace qf;
 
-class QuietPlatform final : public Platform {
-public:
-    void message_box(std::string_view, std::string_view) override {}
-    void beep() override {}
-    void end_program() override {}
-    void randomize() override {}
-    float next_random() override { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); }
-
-private:
-    std::mt19937 random_{3};
-};
-
-bool run_until(const std::function<bool()>& done, qint64 limit_ms = 20'000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limit_ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
+using bench::run_until;
 
 void report(const char* what, std::vector<double>& us) {
     std::sort(us.begin(), us.end());
@@ -58,17 +37,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
 
-    QuietPlatform platform;
-    Game game(platform);
-    QtBinding binding(game);
-    binding.set_test_speed(20);
-    phones::Server server;
-    if (server.listen(QHostAddress::LocalHost, 0)) {
+    bench::LoopbackBoard board(3);
+    if (!board.start()) {
         std::fprintf(stderr, "phone_latency: cannot listen\n");
         return 1;
     }
-    server.attach(game, binding);
-    binding.deliver([&] { game.start(); });
+    Game& game = board.game;
+    QtBinding& binding = board.binding;
+    phones::Server& server = board.server;
     FrmGame& b = game.frmGame;
 
     // The moment the board changes, on the program's own hook.
