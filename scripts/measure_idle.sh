@@ -33,6 +33,8 @@ fi
 
 # shellcheck source=../tests/e2e/lib.sh
 E2E_NAME=measure_idle source "$root/tests/e2e/lib.sh"
+# shellcheck source=process_sample.sh
+source "$root/scripts/process_sample.sh"
 command -v /usr/bin/time >/dev/null || fail "/usr/bin/time is missing"
 running=
 end_running() {
@@ -59,21 +61,6 @@ startup() {
     [[ -n "$paint" ]] || fail "$1 printed no first paint: $out"
     record "$1" first-paint-ms "$(((paint - t0) / 1000)).$(((paint - t0) % 1000 / 100))"
     record "$1" peak-rss-mb "$(awk '$1 == "peak-rss-kb" { printf "%.1f", $2 / 1024 }' <<<"$out")"
-}
-
-# sample PID: CPU nanoseconds, voluntary and involuntary context switches, summed over the process's threads.
-# A voluntary switch is the thread going to sleep: one per wakeup.
-sample() {
-    local task cpu=0 voluntary=0 forced=0 ns v f
-    for task in /proc/"$1"/task/*; do
-        read -r ns _ <"$task/schedstat" || continue
-        read -r v f < <(awk '/^voluntary_ctxt/ { v = $2 } /^nonvoluntary_ctxt/ { f = $2 } END { print v + 0, f + 0 }' \
-            "$task/status" 2>/dev/null || echo 0 0)
-        cpu=$((cpu + ns))
-        voluntary=$((voluntary + v))
-        forced=$((forced + f))
-    done
-    echo "$cpu $voluntary $forced"
 }
 
 # idle WHO WAIT PID SECONDS: CPU share, wakeups and all context switches per second of PID over the next SECONDS.

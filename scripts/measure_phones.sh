@@ -17,6 +17,8 @@ cmake --build "$build" --target quillfray phone_clients phone_latency >/dev/null
 
 # shellcheck source=../tests/e2e/lib.sh
 E2E_NAME=measure_phones source "$root/tests/e2e/lib.sh"
+# shellcheck source=process_sample.sh
+source "$root/scripts/process_sample.sh"
 clients=
 end_clients() {
     if [[ -n "$clients" ]] && kill -0 "$clients" 2>/dev/null; then
@@ -30,17 +32,6 @@ start_xvfb
 results="$E2E_TMP/results"
 : >"$results"
 
-# sample PID: CPU nanoseconds and voluntary context switches, summed over the process's threads.
-sample() {
-    local task cpu=0 voluntary=0 ns v
-    for task in /proc/"$1"/task/*; do
-        read -r ns _ <"$task/schedstat" || continue
-        v=$(awk '/^voluntary_ctxt/ { print $2 }' "$task/status" 2>/dev/null || echo 0)
-        cpu=$((cpu + ns))
-        voluntary=$((voluntary + v))
-    done
-    echo "$cpu $voluntary"
-}
 # idle WHO PID: CPU share and wakeups per second over WAIT_S seconds.
 idle() {
     local a b
