@@ -350,3 +350,19 @@ answer_choice() {
     fi
     next_trace state '^CTopic$' 5
 }
+
+# free_port: a port of 127.0.0.1 that nobody listens on now.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# open_board_for_phones PROGRAM: the board with --phones on a free port of 127.0.0.1, holding the keyboard,
+# for phone browsers to join; the join address it printed is left in E2E_JOIN.
+E2E_JOIN=
+open_board_for_phones() {
+    [[ -x /usr/bin/chromium && -x /usr/bin/chromedriver ]] ||
+        fail "chromium and chromium-driver are missing (scripts/install-deps.sh)"
+    open_board "$1" --phones --listen 127.0.0.1 --port "$(free_port)"
+    board_origin
+    wait_for_focus "$E2E_WINDOW"
+    E2E_JOIN=$(sed -n 's/^Join at //p' "$E2E_TMP/game.out" | head -1)
+    [[ -n "$E2E_JOIN" ]] || fail "no join address printed"
+}

@@ -10,14 +10,9 @@ program=$1
 shot=${2:-}
 here=$(dirname "${BASH_SOURCE[0]}")
 
-[[ -x /usr/bin/chromium && -x /usr/bin/chromedriver ]] || fail "chromium and chromium-driver are missing (scripts/install-deps.sh)"
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 export QUILLFRAY_TEST_SPEED=4
-open_board "$program" --phones --listen 127.0.0.1 --port "$port"
-board_origin
-wait_for_focus "$E2E_WINDOW"
-join=$(sed -n 's/^Join at //p' "$E2E_TMP/game.out" | head -1)
-[[ -n "$join" ]] || fail "no join address printed"
+open_board_for_phones "$program"
+join=$E2E_JOIN
 
 coproc BROWSER { /usr/bin/python3 "$here/phone_browser.py" 390 844 2>"$E2E_TMP/browser.err"; }
 # phone COMMAND...: one command to the browser; its answer's data in E2E_PHONE.

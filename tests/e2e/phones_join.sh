@@ -18,9 +18,6 @@ listening() {
         <(echo "$inodes") /proc/net/tcp /proc/net/tcp6
 }
 
-# free_port: a port nobody listens on now.
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-
 # port_open PORT: whether something accepts connections there.
 port_open() { python3 -c 'import socket, sys; s = socket.socket(); s.settimeout(2); sys.exit(s.connect_ex(("127.0.0.1", int(sys.argv[1]))))' "$1"; }
 

@@ -9,14 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=$1
 here=$(dirname "${BASH_SOURCE[0]}")
 
-[[ -x /usr/bin/chromium && -x /usr/bin/chromedriver ]] || fail "chromium and chromium-driver are missing (scripts/install-deps.sh)"
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 export QUILLFRAY_TEST_SPEED=5
-open_board "$program" --phones --listen 127.0.0.1 --port "$port"
-board_origin
-wait_for_focus "$E2E_WINDOW"
-join=$(sed -n 's/^Join at //p' "$E2E_TMP/game.out" | head -1)
-[[ -n "$join" ]] || fail "no join address printed"
+open_board_for_phones "$program"
+join=$E2E_JOIN
 
 seats=(Left Middle Right)
 declare -a to_phone from_phone phone_pid
