@@ -121,7 +121,7 @@ Room::Outcome Room::receive(Id id, std::string_view text, const Moment& now, std
 }
 
 Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const Moment& now, std::int64_t now_ms) {
-    if (!in_play(take.player, now.board.intPlayers)) {
+    if (!plate_in_play(take.player, now.board.intPlayers)) {
         return refuse(Refusal::NotInPlay);
     }
     SeatState& seat = seats_[static_cast<std::size_t>(take.player - 1)];

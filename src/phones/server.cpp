@@ -366,7 +366,7 @@ void Server::update_may_buzz() {
     }
     for (auto& [id, phone] : sockets_) {
         const int player = room_.player_of(id);
-        const bool may = player != 0 && in_play(player, game_->frmGame.intPlayers);
+        const bool may = player != 0 && plate_in_play(player, game_->frmGame.intPlayers);
         if (may != phone.may_buzz) {
             phone.may_buzz = may;
             arbiter_.set_may_buzz(id, may);
@@ -466,7 +466,7 @@ std::array<SeatInfo, 3> Server::seats() const {
     const Label* names[] = {&b.lblName10, &b.lblName20, &b.lblName30};
     for (int p = 1; p <= 3; ++p) {
         SeatInfo& seat = out[static_cast<std::size_t>(p - 1)];
-        seat.in_play = in_play(p, b.intPlayers);
+        seat.in_play = plate_in_play(p, b.intPlayers);
         seat.name = QString::fromStdString(names[p - 1]->caption());
         if (const auto holder = room_.holder(p)) {
             seat.taken = true;

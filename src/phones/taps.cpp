@@ -23,15 +23,6 @@ std::variant<Delivery, Refusal> key(char16_t k) { return Delivery{k, {}}; }
 
 bool keys_reach_board(const Moment& now) { return now.board_has_keyboard && now.board.focus() == nullptr; }
 
-bool in_play(int player, int players) {
-    switch (players) {
-        case 1: return player == 2;
-        case 2: return player == 1 || player == 3;
-        case 3: return player >= 1 && player <= 3;
-        default: return false;
-    }
-}
-
 std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Moment& now) {
     const FrmGame& b = now.board;
     if (player == 0) {
@@ -44,7 +35,7 @@ std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Mom
         return key(static_cast<char16_t>(u'0' + std::get<Topic>(tap).n));
     }
     if (std::holds_alternative<BuzzTap>(tap)) {
-        if (!in_play(player, b.intPlayers)) {
+        if (!plate_in_play(player, b.intPlayers)) {
             return Refusal::NotInPlay;
         }
         if (!b.state_is(state::Question) || !keys_reach_board(now)) {
@@ -97,7 +88,7 @@ BoardView view_of(const Moment& now, const std::array<bool, 3>& taken) {
     const Label* scores[] = {&b.lblQ, &b.lblB, &b.lblP};
     for (int p = 1; p <= 3; ++p) {
         auto& plate = v.plates[static_cast<std::size_t>(p - 1)];
-        plate.in_play = in_play(p, b.intPlayers);
+        plate.in_play = plate_in_play(p, b.intPlayers);
         plate.taken = taken[static_cast<std::size_t>(p - 1)];
         if (plate.in_play) {
             plate.name = names[p - 1]->caption();

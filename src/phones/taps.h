@@ -32,10 +32,6 @@ struct Delivery {
 // A key pressed now would reach the board's key handler, not a text box: a phone's buzz counts only then.
 [[nodiscard]] bool keys_reach_board(const Moment& now);
 
-// Whether player n's plate is in play with this many players: one player plays on the middle plate,
-// two on the left and right ones, three on all.
-[[nodiscard]] bool in_play(int player, int players);
-
 // Gives a delivery to the game as the keyboard would: a key to the board's key handler, a line into the
 // answer box followed by Enter. Call inside the driver's door.
 void give(FrmGame& board, const Delivery& delivery);

@@ -21,22 +21,11 @@ constexpr std::string_view kWrong = "WRONG";
 constexpr int kAnswerSeconds = 6;
 constexpr int kTypingSeconds = 25;
 
-// Whether player n's key buzzes with this many players: one player plays on
-// the middle plate, two on the left and right ones.
-bool buzz_live(int player, int players) {
-    switch (players) {
-        case 1: return player == 2;
-        case 2: return player == 1 || player == 3;
-        case 3: return player >= 1 && player <= 3;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 void FrmGame::buzz(char16_t key) {
     const int player = buzzer(key);
-    if (!buzz_live(player, intPlayers)) {
+    if (!plate_in_play(player, intPlayers)) {
         return;
     }
     // A pending result or the reveal belongs to whoever answered; the box is the only way in.

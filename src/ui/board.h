@@ -64,6 +64,17 @@ struct BoardVariables {
     friend bool operator==(const BoardVariables&, const BoardVariables&) = default;
 };
 
+// Whether player n's plate is in play with this many players: one player plays on the middle plate,
+// two on the left and right ones, three on all.
+[[nodiscard]] constexpr bool plate_in_play(int player, int players) {
+    switch (players) {
+        case 1: return player == 2;
+        case 2: return player == 1 || player == 3;
+        case 3: return player >= 1 && player <= 3;
+        default: return false;
+    }
+}
+
 class FrmGame : public Screen, public BoardVariables {
 public:
     explicit FrmGame(Game& game);
