@@ -177,14 +177,8 @@ int main(int argc, char** argv) {
     const auto board_up = [&] { return b.visible() && !game.frmBlack.visible(); };
 
     // Three players at the keyboard, the first question is read.
-    binding.deliver([&] { b.on_key_press(u'3'); });
-    for (const char* name : {"Ann", "Bob", "Cal"}) {
-        run_until([&] { return b.focus() == &b.txtInput; }, 10'000);
-        binding.deliver([&] {
-            b.txtInput.set_text(name);
-            b.txtInput.on_key_down(kKeyEnter, 0);
-        });
-    }
+    testing::name_players_at_keyboard(binding, b, {"Ann", "Bob", "Cal"},
+                                      [](const std::function<bool()>& done) { return run_until(done, 10'000); });
     run_until([&] { return board_up() && b.state_is(state::CTopic1); }, 20'000);
     binding.deliver([&] { b.on_key_press(u'1'); });
     if (!run_until([&] { return board_up() && b.state_is(state::Question); }, 20'000)) {

@@ -75,14 +75,7 @@ int main(int argc, char** argv) {
     const auto board_up = [&] { return b.visible() && !game.frmBlack.visible(); };
 
     // Two players at the keyboard; the phone sits on the left and the first question is read.
-    binding.deliver([&] { b.on_key_press(u'2'); });
-    for (const char* name : {"Ann", "Bob"}) {
-        run_until([&] { return b.focus() == &b.txtInput; });
-        binding.deliver([&] {
-            b.txtInput.set_text(name);
-            b.txtInput.on_key_down(kKeyEnter, 0);
-        });
-    }
+    testing::name_players_at_keyboard(binding, b, {"Ann", "Bob"});
     run_until([&] { return phone.state() == QAbstractSocket::ConnectedState; });
     phone.sendTextMessage(QStringLiteral(R"({"type":"seat","seat":"left"})"));
     run_until([&] { return board_up() && b.state_is(state::CTopic1); });

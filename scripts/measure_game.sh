@@ -37,11 +37,16 @@ wait_for_focus "$E2E_WINDOW"
 figures=()
 figure() { figures+=("$(printf '%-44s %7s ms   (designed %s)' "$1" "$2" "$3")"); }
 
-# jiffies PID: user plus system CPU time of a process, in clock ticks.
-jiffies() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-# cpu_share JIFFIES SECONDS: per cent of one core.
-cpu_share() { awk -v j="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * j / hz / s }'; }
+# shellcheck source=process_sample.sh
+source "$root/scripts/process_sample.sh"
+# cpu_ns PID: the CPU time a process has had so far, in nanoseconds.
+cpu_ns() {
+    local ns
+    read -r ns _ < <(sample "$1")
+    echo "$ns"
+}
+# cpu_share NANOSECONDS SECONDS: per cent of one core.
+cpu_share() { awk -v ns="$1" -v s="$2" 'BEGIN { printf "%.1f", 100 * ns / 1e9 / s }'; }
 
 seat_two_players 20
 next_trace show '^frmBlack$' 15
@@ -52,9 +57,9 @@ next_trace show '^frmGame$' 5
 figure "welcome, shown to board back" $((E2E_TRACE_MS - welcome_start)) 1780
 
 sleep 0.2
-before=$(jiffies "$E2E_GAME_PID")
+before=$(cpu_ns "$E2E_GAME_PID")
 sleep 20
-after=$(jiffies "$E2E_GAME_PID")
+after=$(cpu_ns "$E2E_GAME_PID")
 idle_share=$(cpu_share $((after - before)) 20)
 
 # Question 1: nobody buzzes, the countdown runs out and names the correct choice.
@@ -95,7 +100,7 @@ else
     close_box '^Game Over!$' 200
     figure "final round, set-up to \"Game Over!\"" $((E2E_TRACE_MS - final_start)) 120000
     game_ms=$E2E_TRACE_MS
-    game_share=$(cpu_share "$(jiffies "$E2E_GAME_PID")" "$(awk -v ms="$game_ms" 'BEGIN { print ms / 1000 }')")
+    game_share=$(cpu_share "$(cpu_ns "$E2E_GAME_PID")" "$(awk -v ms="$game_ms" 'BEGIN { print ms / 1000 }')")
     close_box ''
     wait_for_exit 10
 fi

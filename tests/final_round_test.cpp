@@ -211,5 +211,32 @@ TEST(FinalRound, WithoutATargetEveryBuzzIsWrongAndEachCycleEndsInADrop) {
     EXPECT_FALSE(pump.ended());
 }
 
+// The round reads its own record of caught subjects; the marks the round's state shows are kept beside it:
+// a caught subject's mark holds its own number (1 to 5 as text, 6 to 9 as integers), every other mark 0.
+TEST(FinalRound, EachCatchMarksItsSubjectWithItsOwnNumberAndLeavesTheOtherMarksAtNought) {
+    HeadlessPump pump;
+    face_final_round(pump, {"Ann", "Bob"});
+    FrmGame& b = pump.board();
+    for (int s = 1; s <= 9; ++s) {
+        b.mark_caught(s);
+        const std::vector<std::string> marks{b.strChoice1,
+                                             b.strChoice2,
+                                             b.strChoice3,
+                                             b.strChoice4,
+                                             b.strAnswer,
+                                             std::to_string(b.intUsed6),
+                                             std::to_string(b.intUsed7),
+                                             std::to_string(b.intUsed8),
+                                             std::to_string(b.intUsed9)};
+        for (int k = 1; k <= 9; ++k) {
+            EXPECT_EQ(marks[static_cast<std::size_t>(k - 1)], k <= s ? std::to_string(k) : "0")
+                << "subject " << k << " after catching 1 to " << s;
+            EXPECT_EQ(b.caught(k), k <= s) << "subject " << k << " after catching 1 to " << s;
+        }
+    }
+    EXPECT_FALSE(b.caught(0));
+    EXPECT_FALSE(b.caught(10));
+}
+
 }  // namespace
 }  // namespace qf

@@ -88,6 +88,7 @@ void FrmGame::lblCheckpoint_Change() {
                 mark->assign(1, '0');
             }
             intUsed6 = intUsed7 = intUsed8 = intUsed9 = 0;
+            caught_subjects = 0;
             intValue = 0;
             lblQNumber.set_caption("0");
             lblTimer.set_caption("0");

@@ -1,4 +1,6 @@
 #include <array>
+#include <cstdint>
+#include <string>
 
 #include "core/game.h"
 
@@ -11,39 +13,29 @@ constexpr int kSubjects = 9;
 constexpr int kTicksPerTarget = 8;
 constexpr int kCatchPoints = 500;
 constexpr int kFlashMs = 1000;
+// Where the caught marks stand, subject 1 first; the round itself reads caught_subjects.
+constexpr std::array kTextMarks{&BoardVariables::strChoice1, &BoardVariables::strChoice2, &BoardVariables::strChoice3,
+                                &BoardVariables::strChoice4, &BoardVariables::strAnswer};
+constexpr std::array kNumberMarks{&BoardVariables::intUsed6, &BoardVariables::intUsed7, &BoardVariables::intUsed8,
+                                  &BoardVariables::intUsed9};
 
 }  // namespace
 
-// Subjects 1 to 5 keep their marks in the question texts, 6 to 9 in integers;
-// a mark holds 0, or the subject's own number once it has been caught.
 bool FrmGame::caught(int subject) const {
-    switch (subject) {
-        case 1: return leading_number(strChoice1) == 1;
-        case 2: return leading_number(strChoice2) == 2;
-        case 3: return leading_number(strChoice3) == 3;
-        case 4: return leading_number(strChoice4) == 4;
-        case 5: return leading_number(strAnswer) == 5;
-        case 6: return intUsed6 == 6;
-        case 7: return intUsed7 == 7;
-        case 8: return intUsed8 == 8;
-        case 9: return intUsed9 == 9;
-        default: return false;
-    }
+    return subject >= 1 && subject <= kSubjects && (caught_subjects & (1U << subject)) != 0;
 }
 
 void FrmGame::mark_caught(int subject) {
-    const std::string mark = std::to_string(subject);
-    switch (subject) {
-        case 1: strChoice1 = mark; break;
-        case 2: strChoice2 = mark; break;
-        case 3: strChoice3 = mark; break;
-        case 4: strChoice4 = mark; break;
-        case 5: strAnswer = mark; break;
-        case 6: intUsed6 = 6; break;
-        case 7: intUsed7 = 7; break;
-        case 8: intUsed8 = 8; break;
-        case 9: intUsed9 = 9; break;
-        default: break;
+    if (subject < 1 || subject > kSubjects) {
+        return;
+    }
+    caught_subjects = static_cast<std::uint16_t>(caught_subjects | (1U << subject));
+    // Each subject's mark takes its own number: 1 to 5 as text in the question's texts, 6 to 9 as integers.
+    if (subject <= static_cast<int>(kTextMarks.size())) {
+        this->*kTextMarks[static_cast<std::size_t>(subject - 1)] = std::to_string(subject);
+    } else {
+        this->*kNumberMarks[static_cast<std::size_t>(subject) - kTextMarks.size() - 1] =
+            static_cast<std::int16_t>(subject);
     }
 }
 

@@ -38,6 +38,9 @@ struct BoardVariables {
     std::string strAnswer;
     // The final round's caught marks of subjects 6 to 9.
     std::int16_t intUsed6 = 0, intUsed7 = 0, intUsed8 = 0, intUsed9 = 0;
+    // The final round's caught subjects, bit s for subject s: what the round reads. The marks above are
+    // written beside it, as the round's state has always shown them.
+    std::uint16_t caught_subjects = 0;
     // The subject the final round's ticker shows.
     std::int16_t intTicker = 0;
     // A gibberish item's three clues; in the final round the three category

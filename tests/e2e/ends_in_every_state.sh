@@ -78,28 +78,10 @@ box_has_focus() {
 }
 
 # name_box_shown: waits for the white name box under the prompt.
-name_box_shown() {
-    local x y deadline=$((SECONDS + 10))
-    read -r x y _ _ < <(window_geometry "$E2E_WINDOW")
-    while :; do
-        screenshot
-        [[ "$(main_colour $((x + 264)) $((y + 200)) 113 33)" == "#FFFFFF" ]] && return 0
-        ((SECONDS < deadline)) || fail "the name box is not shown"
-        sleep 0.1
-    done
-}
+name_box_shown() { wait_for_colour "the name box" 3960 3000 1695 495 "#FFFFFF" 10; }
 
 # answer_box_shown: waits for the white gibberish answer box.
-answer_box_shown() {
-    local x y deadline=$((SECONDS + 10))
-    read -r x y _ _ < <(window_geometry "$E2E_WINDOW")
-    while :; do
-        screenshot
-        [[ "$(main_colour $((x + 32)) $((y + 176)) 577 28)" == "#FFFFFF" ]] && return 0
-        ((SECONDS < deadline)) || fail "the gibberish answer box is not shown"
-        sleep 0.1
-    done
-}
+answer_box_shown() { wait_for_colour "the gibberish answer box" 480 2640 8655 420 "#FFFFFF" 10; }
 
 to_name() {
     xdotool key 2
@@ -194,6 +176,7 @@ fast_game() {
 }
 
 open_board "$program"
+board_origin
 wait_for_focus "$E2E_WINDOW"
 
 case $moment in

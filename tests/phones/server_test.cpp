@@ -11,11 +11,11 @@
 #include <QWebSocket>
 #include <chrono>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "app/qt_binding.h"
 #include "content/banks.h"
 #include "core/game.h"
+#include "support/qt_board.h"
 
 namespace qf::phones {
 namespace {
@@ -111,19 +111,7 @@ private:
     std::optional<Link> link_;
 };
 
-// Boxes close at once and are recorded; random numbers come from a seed.
-class SeededPlatform final : public Platform {
-public:
-    std::vector<std::string> boxes;
-    void message_box(std::string_view text, std::string_view) override { boxes.emplace_back(text); }
-    void beep() override {}
-    void end_program() override {}
-    void randomize() override {}
-    float next_random() override { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); }
-
-private:
-    std::mt19937 random_{7};
-};
+using qf::testing::SeededPlatform;
 
 struct StartedGame {
     SeededPlatform platform;
@@ -173,14 +161,9 @@ protected:
     bool board_up() { return board().visible() && !started.game.frmBlack.visible(); }
     // Ann and Bob are counted and named at the keyboard; the board offers the first topics.
     void seat_ann_and_bob() {
-        press(u'2');
-        for (const char* name : {"Ann", "Bob"}) {
-            ASSERT_TRUE(wait([this] { return board().focus() == &board().txtInput; }));
-            started.binding.deliver([this, name] {
-                board().txtInput.set_text(name);
-                board().txtInput.on_key_down(kKeyEnter, 0);
-            });
-        }
+        ASSERT_TRUE(
+            qf::testing::name_players_at_keyboard(started.binding, board(), {"Ann", "Bob"},
+                                                  [this](const std::function<bool()>& done) { return wait(done); }));
         ASSERT_TRUE(wait([this] { return board_up() && board().state_is(state::CTopic1); }));
     }
 
