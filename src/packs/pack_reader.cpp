@@ -13,6 +13,7 @@
 #include "packs/nearest_key.h"
 #include "packs/pack.h"
 #include "packs/toml.h"
+#include "ui/one_line.h"
 
 namespace qf::packs {
 
@@ -58,22 +59,6 @@ std::string kind_of(const toml::node& node) {
         case toml::node_type::table: return "a table";
         default: return "nothing";
     }
-}
-
-// Line breaks, tabs and the like (C0 and C1 controls, U+2028 and U+2029): the board's labels and the
-// answer box hold one line. The text is well-formed UTF-8 by now.
-bool has_control_character(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = [&](std::size_t k) {
-            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
-        };
-        if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) ||
-            (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // "1 question", "35 questions".
@@ -170,7 +155,7 @@ private:
             report(node, called + " is empty; expected some text");
             return std::nullopt;
         }
-        if (has_control_character(s)) {
+        if (!is_one_line(s)) {
             report(node, called + " holds a line break, tab or other control character; expected text on one line");
             return std::nullopt;
         }
