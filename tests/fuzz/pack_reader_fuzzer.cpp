@@ -11,6 +11,7 @@
 
 #include "core/questions.h"
 #include "packs/pack.h"
+#include "ui/one_line.h"
 
 namespace {
 
@@ -21,18 +22,7 @@ using namespace qf;
     std::abort();
 }
 
-bool is_text(std::string_view s) {
-    if (s.find_first_not_of(' ') == std::string_view::npos) {
-        return false;
-    }
-    for (const char c : s) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
+bool is_text(std::string_view s) { return s.find_first_not_of(' ') != std::string_view::npos && is_one_line(s); }
 
 void check_pack(const packs::Pack& pack) {
     const auto banks = pack.banks();
@@ -103,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((read.pack != nullptr) == !read.problems.empty()) {
         broken("a read gives a pack or problems, never both or neither");
     }
+    if (read.problems.size() > packs::kMostProblemsShown ||
+        (read.more_problems > 0 && !read.problems.empty() && read.problems.size() < packs::kMostProblemsShown)) {
+        broken("problems past the first fifty are counted, not kept");
+    }
     const packs::Problem* before = nullptr;
     for (const auto& problem : read.problems) {
         if (problem.line < 1 || problem.column < 1 || problem.what.empty()) broken("a problem has a place");
@@ -110,10 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (problem.line < before->line || (problem.line == before->line && problem.column < before->column))) {
             broken("problems come in the order of the file");
         }
-        for (const char c : packs::describe(problem, "pack.toml")) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) broken("a problem's line holds no control character");
-        }
+        if (!is_one_line(packs::describe(problem, "pack.toml"))) broken("a problem's line holds no control character");
         before = &problem;
     }
     if (read.pack) {
