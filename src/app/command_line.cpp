@@ -64,9 +64,11 @@ CommandLine read_command_line(int argc, char** argv) {
                                          QStringLiteral("Print the built-in questions as a question pack: a TOML file "
                                                         "to change into your own."));
     parser.addOption(export_pack);
-    const QCommandLineOption pack(QStringLiteral("pack"),
-                                  QStringLiteral("Play with the questions of the pack FILE (see --export-pack)."),
-                                  QStringLiteral("FILE"));
+    const QCommandLineOption pack(
+        QStringLiteral("pack"),
+        QStringLiteral("Play with the questions of the pack FILE, or - for standard input (see "
+                       "--export-pack)."),
+        QStringLiteral("FILE"));
     parser.addOption(pack);
     const QCommandLineOption phones(QStringLiteral("phones"),
                                     QStringLiteral("Let players buzz from their phones: serve a page on the local "
