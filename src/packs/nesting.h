@@ -13,12 +13,13 @@
 namespace qf::packs {
 
 // A pack nests six levels (final_round.categories, a subject, its name); arrays and inline tables are held
-// to this by the parser too.
+// to this by the parser too. A text within it makes the parser nest no more than twice as deep.
 inline constexpr std::size_t kMostNesting = 256;
 
 struct Nesting {
-    // The deepest level of the text up to where it stops, a key at the top being level 1; never less than
-    // the parser builds from the same text, up to its first error.
+    // The deepest level of the text up to where it stops, a key at the top being level 1. The parser builds
+    // at least as deep from the same text, and at most twice as deep: a header's part that names an array of
+    // tables stands for two levels, the array and its last table, which the measure does not follow.
     std::size_t deepest = 0;
     // Where the text first goes deeper than kMostNesting; the measure stops there.
     std::optional<Problem> too_deep;
