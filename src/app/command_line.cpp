@@ -18,6 +18,26 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// An option's value as the system gave it: a file name is bytes, and one that is not UTF-8 would not
+// survive the trip through text. The parser's own value where no argument gives it.
+std::string raw_value(int argc, char** argv, const QString& name, const QString& value) {
+    std::string found = value.toLocal8Bit().toStdString();
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QStringLiteral("--")) {
+            break;
+        }
+        const bool named = arg == "--" + name || arg == "-" + name;
+        if (named && i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]) == value) {
+            found = argv[++i];
+        } else if (const QString joined = "--" + name + "=";
+                   arg.startsWith(joined) && arg.mid(joined.size()) == value) {
+            found = argv[i] + joined.toLocal8Bit().size();
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 CommandLine read_command_line(int argc, char** argv) {
@@ -44,9 +64,11 @@ CommandLine read_command_line(int argc, char** argv) {
                                          QStringLiteral("Print the built-in questions as a question pack: a TOML file "
                                                         "to change into your own."));
     parser.addOption(export_pack);
-    const QCommandLineOption pack(QStringLiteral("pack"),
-                                  QStringLiteral("Play with the questions of the pack FILE (see --export-pack)."),
-                                  QStringLiteral("FILE"));
+    const QCommandLineOption pack(
+        QStringLiteral("pack"),
+        QStringLiteral("Play with the questions of the pack FILE, or - for standard input (see "
+                       "--export-pack)."),
+        QStringLiteral("FILE"));
     parser.addOption(pack);
     const QCommandLineOption phones(QStringLiteral("phones"),
                                     QStringLiteral("Let players buzz from their phones: serve a page on the local "
@@ -112,12 +134,12 @@ CommandLine read_command_line(int argc, char** argv) {
         return result;
     }
     if (parser.isSet(pack)) {
-        const std::string file = parser.value(pack).toLocal8Bit().toStdString();
+        const std::string file = raw_value(argc, argv, QStringLiteral("pack"), parser.value(pack));
         packs::ReadResult read = packs::read_pack_file(file);
         if (!read.pack) {
             // A pack's mistakes are the writer's to fix, one line each; the usage would only bury them.
-            for (const auto& problem : read.problems) {
-                const std::string line = packs::describe(problem, file) + "\n";
+            for (const auto& problem : packs::describe_all(read, file)) {
+                const std::string line = problem + "\n";
                 std::fwrite(line.data(), 1, line.size(), stderr);
             }
             result.exit_status = kUsageError;

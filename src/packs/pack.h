@@ -55,18 +55,30 @@ struct Problem {
     std::string what;  // what is wrong and what is expected
 };
 
-// A pack, or no pack and every problem found, in the order of the file.
+// A file of 1 MiB may hold half a million problems: past these many they are counted, not kept.
+inline constexpr std::size_t kMostProblemsShown = 50;
+
+// A pack, or no pack and the problems found, in the order of the file.
 struct ReadResult {
     std::unique_ptr<const Pack> pack;
+    // The first kMostProblemsShown.
     std::vector<Problem> problems;
+    std::size_t more_problems = 0;
 };
 
+// The file name that stands for standard input.
+inline constexpr std::string_view kStandardInput = "-";
+
 ReadResult read_pack(std::string_view toml_text);
-// Reads no more of the file than the size limit allows.
+// Reads no more of the file than the size limit allows. The path is the system's bytes, not text; "-" reads
+// standard input. A folder, a named pipe or a socket is refused without waiting on it.
 ReadResult read_pack_file(const std::string& path);
 
-// "FILE:LINE:COLUMN: what", the way compilers point at a place.
+// "FILE:LINE:COLUMN: what", the way compilers point at a place; the file's name as a terminal may show it,
+// "<stdin>" for standard input.
 std::string describe(const Problem& problem, std::string_view file);
+// The lines that tell a refused pack's problems: each problem, then how many more there are.
+std::vector<std::string> describe_all(const ReadResult& read, std::string_view file);
 
 // The banks as a pack that is its own template: each section says what its fields mean and their limits.
 std::string export_pack(const content::BankSet& banks, std::string_view name);

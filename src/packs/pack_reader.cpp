@@ -1,18 +1,18 @@
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "core/questions.h"
 #include "packs/nearest_key.h"
+#include "packs/nesting.h"
 #include "packs/pack.h"
+#include "packs/slips.h"
+#include "packs/text.h"
 #include "packs/toml.h"
+#include "ui/one_line.h"
 
 namespace qf::packs {
 
@@ -26,22 +26,6 @@ constexpr std::array<std::string_view, 6> kGibberishKeys{"topic", "sentence", "a
 constexpr std::array<std::string_view, 2> kFinalRoundKeys{"card", "categories"};
 constexpr std::array<std::string_view, 2> kCategoryKeys{"title", "subjects"};
 constexpr std::array<std::string_view, 2> kSubjectKeys{"name", "description"};
-
-// Text of the file inside a message: control characters escaped, as a terminal would act on them.
-std::string escaped(std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04X", byte);
-            out += code;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string quoted(std::string_view s) { return "'" + escaped(s) + "'"; }
 
@@ -60,28 +44,10 @@ std::string kind_of(const toml::node& node) {
     }
 }
 
-// Line breaks, tabs and the like (C0 and C1 controls, U+2028 and U+2029): the board's labels and the
-// answer box hold one line. The text is well-formed UTF-8 by now.
-bool has_control_character(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = [&](std::size_t k) {
-            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
-        };
-        if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) ||
-            (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // "1 question", "35 questions".
 std::string counted(std::size_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
-
-bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 struct Range {
     std::int64_t lowest;
@@ -166,11 +132,11 @@ private:
             return std::nullopt;
         }
         const std::string& s = node.as_string()->get();
-        if (is_blank(s)) {
+        if (looks_blank(s)) {
             report(node, called + " is empty; expected some text");
             return std::nullopt;
         }
-        if (has_control_character(s)) {
+        if (!is_one_line(s)) {
             report(node, called + " holds a line break, tab or other control character; expected text on one line");
             return std::nullopt;
         }
@@ -428,44 +394,27 @@ private:
     std::vector<std::pair<const toml::table*, std::string_view>> misspelt_;
 };
 
-// The length of the well-formed UTF-8 sequence at i, or 0 when the bytes there are not UTF-8.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-    const auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-    const unsigned lead = at(i);
-    const auto follows = [&](std::size_t k, unsigned lowest = 0x80, unsigned highest = 0xBF) {
-        return at(i + k) >= lowest && at(i + k) <= highest;
-    };
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
-    // The second byte's range rules out overlong forms and surrogates (E0, ED) and code points past U+10FFFF.
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const bool second = lead == 0xE0 ? follows(1, 0xA0) : lead == 0xED ? follows(1, 0x80, 0x9F) : follows(1);
-        return second && follows(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const bool second = lead == 0xF0 ? follows(1, 0x90) : lead == 0xF4 ? follows(1, 0x80, 0x8F) : follows(1);
-        return second && follows(2) && follows(3) ? 4 : 0;
-    }
-    return 0;
-}
-
-// The first byte that is not UTF-8 on each line, at its column counted in characters as the parser counts.
-std::vector<Problem> utf8_problems(std::string_view text) {
-    std::vector<Problem> problems;
+// The first byte that is not UTF-8 on each line, at its column counted in characters as the parser counts;
+// the first kMostProblemsShown kept, the rest counted.
+ReadResult utf8_problems(std::string_view text) {
+    ReadResult result;
     std::uint32_t line = 1;
     std::uint32_t column = 1;
     bool line_told = false;
-    for (std::size_t i = 0; i < text.size();) {
+    // A byte-order mark takes no column.
+    for (std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; i < text.size();) {
         const std::size_t length = utf8_length(text, i);
         if (length == 0) {
-            if (!line_told) {
+            if (!line_told && result.problems.size() < kMostProblemsShown) {
                 char byte[8];
                 std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[i]));
-                problems.push_back(
+                result.problems.push_back(
                     {line, column,
                      "byte " + std::string(byte) + " is not UTF-8; expected the file saved as UTF-8 text"});
-                line_told = true;
+            } else if (!line_told) {
+                ++result.more_problems;
             }
+            line_told = true;
             ++i;
             ++column;
         } else if (text[i] == '\n') {
@@ -478,8 +427,10 @@ std::vector<Problem> utf8_problems(std::string_view text) {
             ++column;
         }
     }
-    return problems;
+    return result;
 }
+
+std::string shown_name(std::string_view file) { return file == kStandardInput ? "<stdin>" : escaped(file); }
 
 bool by_place(const Problem& a, const Problem& b) { return a.line != b.line ? a.line < b.line : a.column < b.column; }
 
@@ -494,16 +445,19 @@ ReadResult read_pack(std::string_view toml_text) {
         return result;
     }
     // The parser stops at the first such byte, and places some of them a line early.
-    result.problems = utf8_problems(toml_text);
+    result = utf8_problems(toml_text);
     if (!result.problems.empty()) {
+        return result;
+    }
+    if (auto nesting = measure_nesting(toml_text); nesting.too_deep) {
+        result.problems.push_back(std::move(*nesting.too_deep));
         return result;
     }
     toml::parse_result parsed = toml::parse(toml_text);
     if (!parsed) {
         const auto& error = parsed.error();
-        result.problems.push_back({std::max<std::uint32_t>(error.source().begin.line, 1),
-                                   std::max<std::uint32_t>(error.source().begin.column, 1),
-                                   "not valid TOML: " + escaped(error.description())});
+        result.problems.push_back(explain_parse_error(toml_text, error.source().begin.line, error.source().begin.column,
+                                                      error.description()));
         return result;
     }
     auto pack = std::make_unique<Pack>();
@@ -511,34 +465,31 @@ ReadResult read_pack(std::string_view toml_text) {
     reader.read(parsed.table());
     result.problems = std::move(reader.problems);
     std::ranges::stable_sort(result.problems, by_place);
+    if (result.problems.size() > kMostProblemsShown) {
+        result.more_problems = result.problems.size() - kMostProblemsShown;
+        result.problems.resize(kMostProblemsShown);
+    }
     if (result.problems.empty()) {
         result.pack = std::move(pack);
     }
     return result;
 }
 
-ReadResult read_pack_file(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        return {nullptr, {{1, 1, "this is a folder; expected a question pack file"}}};
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const std::string why = std::strerror(errno);
-        return {nullptr, {{1, 1, "cannot read the file (" + why + "); expected a question pack"}}};
-    }
-    std::string text(kMaxPackBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad()) {
-        return {nullptr, {{1, 1, "cannot read the file; expected a question pack"}}};
-    }
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return read_pack(text);
+std::string describe(const Problem& problem, std::string_view file) {
+    return shown_name(file) + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " +
+           problem.what;
 }
 
-std::string describe(const Problem& problem, std::string_view file) {
-    return std::string(file) + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " +
-           problem.what;
+std::vector<std::string> describe_all(const ReadResult& read, std::string_view file) {
+    std::vector<std::string> lines;
+    for (const auto& problem : read.problems) {
+        lines.push_back(describe(problem, file));
+    }
+    if (read.more_problems > 0) {
+        lines.push_back(shown_name(file) + ": " + std::to_string(read.more_problems) + " more " +
+                        (read.more_problems == 1 ? "problem" : "problems") + " not shown");
+    }
+    return lines;
 }
 
 }  // namespace qf::packs

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/one_line.h"
+
 namespace qf::phones {
 
 namespace {
@@ -79,17 +81,6 @@ bool is_hex(std::string_view s) {
     return true;
 }
 
-// Control characters have no place in a line typed on one row.
-bool is_printable_line(std::string_view s) {
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::variant<Request, Refusal> request(const json& m) {
     if (!m.is_object()) {
         return Refusal::NotInSchema;
@@ -156,7 +147,7 @@ std::variant<Request, Refusal> request(const json& m) {
         if (s.size() > kMaxLineBytes) {
             return Refusal::TooLong;
         }
-        if (!is_printable_line(s)) {
+        if (!is_one_line(s)) {
             return Refusal::NotInSchema;
         }
         return Line{s};

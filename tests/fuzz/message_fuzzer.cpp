@@ -11,6 +11,7 @@
 
 #include "phones/room.h"
 #include "support/scenario.h"
+#include "ui/one_line.h"
 
 namespace {
 
@@ -35,10 +36,8 @@ void check_request(const Request& r, std::string_view text) {
         if (line->text.size() > kMaxLineBytes) {
             broken("a line over the limit", text);
         }
-        for (const char c : line->text) {
-            if (static_cast<unsigned char>(c) < 0x20) {
-                broken("a control character in a line", text);
-            }
+        if (!is_one_line(line->text)) {
+            broken("a control character in a line", text);
         }
     }
 }

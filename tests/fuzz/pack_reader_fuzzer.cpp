@@ -2,15 +2,21 @@
 // the bytes, the reader must answer with either a pack or problems, each
 // problem with a place and no control character to reach a terminal; a pack it
 // accepts must hold only what the game can play, and must export and read back
-// as the same pack.
+// as the same pack. The parser never nests more than twice as deep as the
+// measure taken before it runs.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/questions.h"
+#include "packs/nesting.h"
 #include "packs/pack.h"
+#include "packs/toml.h"
+#include "ui/one_line.h"
 
 namespace {
 
@@ -21,18 +27,7 @@ using namespace qf;
     std::abort();
 }
 
-bool is_text(std::string_view s) {
-    if (s.find_first_not_of(' ') == std::string_view::npos) {
-        return false;
-    }
-    for (const char c : s) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
+bool is_text(std::string_view s) { return s.find_first_not_of(' ') != std::string_view::npos && is_one_line(s); }
 
 void check_pack(const packs::Pack& pack) {
     const auto banks = pack.banks();
@@ -95,6 +90,43 @@ void check_pack(const packs::Pack& pack) {
     }
 }
 
+// The deepest level of a parsed tree, a key at the top being level 1, walked without recursion.
+std::size_t depth_of(const toml::table& root) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const toml::node*, std::size_t>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (const auto* table = node->as_table()) {
+            for (const auto& [key, child] : *table) {
+                pending.emplace_back(&child, depth + 1);
+            }
+        } else if (const auto* array = node->as_array()) {
+            for (const auto& child : *array) {
+                pending.emplace_back(&child, depth + 1);
+            }
+        }
+    }
+    return deepest;
+}
+
+// The nesting measure stands between the parser and a text that would overflow its stack: the parser must
+// never build more than the levels it counted, or twice as many where a header may pass through arrays of
+// tables.
+void check_nesting(std::string_view text) {
+    const auto nesting = packs::measure_nesting(text);
+    if (nesting.too_deep) {
+        return;
+    }
+    const auto parsed = toml::parse(text);
+    // Without "[[" no header can name an array of tables, and the measure is exact.
+    const std::size_t most = text.find("[[") == std::string_view::npos ? nesting.deepest : 2 * nesting.deepest;
+    if (parsed && depth_of(parsed.table()) > most) {
+        broken("the parser builds no deeper than the nesting measure allows");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,6 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((read.pack != nullptr) == !read.problems.empty()) {
         broken("a read gives a pack or problems, never both or neither");
     }
+    if (read.problems.size() > packs::kMostProblemsShown ||
+        (read.more_problems > 0 && !read.problems.empty() && read.problems.size() < packs::kMostProblemsShown)) {
+        broken("problems past the first fifty are counted, not kept");
+    }
     const packs::Problem* before = nullptr;
     for (const auto& problem : read.problems) {
         if (problem.line < 1 || problem.column < 1 || problem.what.empty()) broken("a problem has a place");
@@ -110,14 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (problem.line < before->line || (problem.line == before->line && problem.column < before->column))) {
             broken("problems come in the order of the file");
         }
-        for (const char c : packs::describe(problem, "pack.toml")) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) broken("a problem's line holds no control character");
-        }
+        if (!is_one_line(packs::describe(problem, "pack.toml"))) broken("a problem's line holds no control character");
         before = &problem;
     }
     if (read.pack) {
         check_pack(*read.pack);
     }
+    check_nesting(text);
     return 0;
 }

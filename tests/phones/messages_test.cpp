@@ -61,6 +61,8 @@ TEST(PhoneMessages, EveryMessageOfTheSchemaIsRead) {
          Line{"To be, or not to be: that is the question:"}},
         {R"({"type":"line","text":""})", Line{""}},
         {R"({"type":"line","text":"Ophélie \u00e9 \ud83d\ude00"})", Line{"Ophélie é \xF0\x9F\x98\x80"}},
+        // The first characters past the control characters and the line separators.
+        {R"({"type":"line","text":"a\u00a0b\u2027c\u202a"})", Line{"a\u00a0b\u2027c\u202a"}},
         {R"({"type":"line","text":")" + std::string(kMaxLineBytes, 'x') + R"("})",
          Line{std::string(kMaxLineBytes, 'x')}},
     };
@@ -80,6 +82,11 @@ TEST(PhoneMessages, AnythingElseIsRefusedWithItsReason) {
         {"{\"type\":\"line\",\"text\":\"\xFF\xFE\"}", Refusal::Malformed},
         {R"({"type":"line","text":"a\u0000b"})", Refusal::NotInSchema},
         {R"({"type":"line","text":"two\nlines"})", Refusal::NotInSchema},
+        {R"({"type":"line","text":"DEL\u007f"})", Refusal::NotInSchema},
+        {R"({"type":"line","text":"C1 \u0080"})", Refusal::NotInSchema},
+        {R"({"type":"line","text":"\u009b31mred"})", Refusal::NotInSchema},
+        {R"({"type":"line","text":"line\u2028separator"})", Refusal::NotInSchema},
+        {R"({"type":"line","text":"paragraph\u2029separator"})", Refusal::NotInSchema},
         {"[]", Refusal::NotInSchema},
         {"42", Refusal::NotInSchema},
         {"null", Refusal::NotInSchema},

@@ -306,6 +306,28 @@ const std::vector<BadPack> kBadPacks = {
     {"an unknown key in a subject",
      line(311, R"(    { name = "Name 1-1", descripton = "DESCRIPTION 1-1" },)"),
      {"pack.toml:311:26: unknown key 'descripton'; did you mean 'description'?"}},
+    {"a topic of no-break spaces",
+     line(6, "topic = \"\u00A0\u00A0\u3000\""),
+     {"pack.toml:6:9: 'topic' is empty; expected some text"}},
+    {"a choice of a zero-width space",
+     line(8, "choices = [\"Choice 01a\", \"\u200B\", \"Choice 01c\", \"Choice 01d\"]"),
+     {"pack.toml:8:26: 'choices' text 2 is empty; expected some text"}},
+    {"a C1 control character in a key, which a terminal would take for the start of a command",
+     line(11, "\"\u009B31mred\" = 1"),
+     {"pack.toml:11:1: unknown key '\\u009B31mred'; expected one of topic, question, choices, correct, value"}},
+    {"a C1 control character in a text",
+     line(7, "question = \"Why\u0085not?\""),
+     {"pack.toml:7:12: 'question' holds a line break, tab or other control character; expected text on one line"}},
+    {"a byte-order mark before a byte that is not UTF-8, which takes no column",
+     line(1, "\xEF\xBB\xBF# caf\xE9"),
+     {"pack.toml:1:6: byte 0xE9 is not UTF-8; expected the file saved as UTF-8 text"}},
+    {"a header that clashes with a value, told at the header and not the line after it",
+     line(11, "[multiple_choice.value]"),
+     {"pack.toml:11:1: not valid TOML: Error while parsing table header: cannot redefine existing integer "
+      "'multiple_choice.value' as table"}},
+    {"a list cut short by the end of the file, told at the end of the last line and not past it",
+     append("extra = [\n1,\n22"),
+     {"pack.toml:351:3: not valid TOML: Error while parsing array: encountered end-of-file"}},
     {"several problems, in the order of the file",
      lines({{263, "value = 150"}, {6, R"(topic = "")"}, {9, "correct = 5"}}),
      {"pack.toml:6:9: 'topic' is empty; expected some text",
@@ -322,6 +344,66 @@ TEST(QuestionPacks, EveryBadPackPrintsEachOfItsProblemsWithLineAndColumn) {
         const auto read = read_pack(joined(spoilt));
         EXPECT_FALSE(read.pack) << bad.what;
         EXPECT_EQ(messages(read), bad.expected) << bad.what;
+    }
+}
+
+// A teacher's usual slips: each named with its mend, at the place of the slip, where the parser's words
+// would say only what it expected.
+const std::vector<BadPack> kSlips = {
+    {"a text without its closing quote",
+     line(7, R"(question = "Macbeth question 01: which is right?)"),
+     {R"(pack.toml:7:12: this text has no closing "; expected " at its end, on the same line)"}},
+    {"a text in '...' without its closing quote",
+     line(8, R"(choices = ['Choice 01a', 'Choice 01b', 'Choice 01c', 'Choice 01d])"),
+     {"pack.toml:8:54: this text has no closing '; expected ' at its end, on the same line"}},
+    {"curly quotes as the quotes",
+     line(6, "topic = \u201CMacbeth topic 01\u201D"),
+     {"pack.toml:6:9: \u201C is a curly quote; use straight quotes \" or ' around a text"}},
+    {"curly single quotes in a list",
+     line(8, "choices = [\u2018Choice 01a\u2019, 'B', 'C', 'D']"),
+     {"pack.toml:8:12: \u2018 is a curly quote; use straight quotes \" or ' around a text"}},
+    {"a curly quote to close a text",
+     line(6, "topic = \"Macbeth topic 01\u201D"),
+     {"pack.toml:6:9: this text ends with the curly quote \u201D; use straight quotes \" or ' around a text"}},
+    {"a thousands comma in a number",
+     line(10, "value = 1,000"),
+     {"pack.toml:10:10: 1,000 has a comma; write 1000 without a comma"}},
+    {"an apostrophe inside a '...' text",
+     line(6, "topic = 'Water's works'"),
+     {R"(pack.toml:6:15: a ' inside a '...' text; use "..." around it)"}},
+    {"an apostrophe inside a '...' text in a list",
+     line(8, "choices = ['It's', 'B', 'C', 'D']"),
+     {R"(pack.toml:8:15: a ' inside a '...' text; use "..." around it)"}},
+    {"a double quote inside a \"...\" text",
+     line(7, R"(question = "He said "hi" to whom?")"),
+     {R"(pack.toml:7:21: a " inside a "..." text; write \" or use '...' around it)"}},
+    {"a Windows path in a \"...\" text",
+     line(7, R"(question = "Which file is C:\songs\macbeth?")"),
+     {R"(pack.toml:7:29: a backslash in a "..." text; write \\ or use '...')"}},
+    {"a Windows path whose backslash starts what would be a character code",
+     line(7, R"(question = "Which file is C:\Users\macbeth?")"),
+     {R"(pack.toml:7:29: a backslash in a "..." text; write \\ or use '...')"}},
+    {"a category written with one bracket each side",
+     line(308, "[final_round.categories]"),
+     {"pack.toml:308:1: [final_round.categories] has one bracket each side; categories are written "
+      "[[final_round.categories]]"}},
+    {"a later category written with one bracket each side",
+     line(321, "[final_round.categories]"),
+     {"pack.toml:321:1: [final_round.categories] has one bracket each side; categories are written "
+      "[[final_round.categories]]"}},
+    {"a question written with one bracket each side",
+     line(5, "[multiple_choice]"),
+     {"pack.toml:5:1: [multiple_choice] has one bracket each side; questions are written [[multiple_choice]]"}},
+};
+
+TEST(QuestionPacks, AUsualSlipIsNamedWithItsMendAtItsPlace) {
+    const auto good = classroom_lines();
+    for (const auto& slip : kSlips) {
+        auto spoilt = good;
+        slip.spoil(spoilt);
+        const auto read = read_pack(joined(spoilt));
+        EXPECT_FALSE(read.pack) << slip.what;
+        EXPECT_EQ(messages(read), slip.expected) << slip.what;
     }
 }
 
@@ -344,6 +426,40 @@ TEST(QuestionPacks, AFileThatIsMissingAFolderOrLargerThanOneMebibyteIsRefusedBef
     EXPECT_EQ(messages(packs::read_pack_file(big)), too_large);
     EXPECT_EQ(messages(read_pack(std::string(packs::kMaxPackBytes + 1, ' '))), too_large);
     std::filesystem::remove_all(folder);
+}
+
+TEST(QuestionPacks, AtMostFiftyProblemsAreToldThenHowManyMoreThereAre) {
+    struct Flood {
+        const char* what;
+        std::string text;
+        std::string fiftieth;
+        std::string last;
+    };
+    std::string unknown_keys;
+    for (int i = 0; i < 60'000; ++i) {
+        unknown_keys += "k" + std::to_string(i) + " = 1\n";
+    }
+    std::string bad_lines;
+    for (int i = 0; i < 1000; ++i) {
+        bad_lines += "\xE9\n";
+    }
+    const Flood floods[] = {
+        // Five fields missing, then the unknown keys.
+        {"60,000 unknown keys", unknown_keys,
+         "pack.toml:45:1: unknown key 'k44'; expected one of name, version, multiple_choice, gibberish, final_round",
+         "pack.toml: 59955 more problems not shown"},
+        {"1000 lines that are not UTF-8", bad_lines,
+         "pack.toml:50:1: byte 0xE9 is not UTF-8; expected the file saved as UTF-8 text",
+         "pack.toml: 950 more problems not shown"},
+    };
+    for (const auto& flood : floods) {
+        const auto lines = packs::describe_all(read_pack(flood.text), "pack.toml");
+        ASSERT_EQ(lines.size(), packs::kMostProblemsShown + 1) << flood.what;
+        EXPECT_EQ(lines[packs::kMostProblemsShown - 1], flood.fiftieth) << flood.what;
+        EXPECT_EQ(lines.back(), flood.last) << flood.what;
+    }
+    EXPECT_EQ(packs::describe_all(read_pack(bad_lines.substr(0, 51 * 2)), "pack.toml").back(),
+              "pack.toml: 1 more problem not shown");
 }
 
 TEST(QuestionPacks, AnAcceptedLineMayStandTwiceForAQuestionWithFewerSpellings) {
