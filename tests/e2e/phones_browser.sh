@@ -35,8 +35,9 @@ phone_ready
 
 phone open "$join"
 phone record
-phone shown seats
 seat_two_players
+# The seats show once the players are counted.
+phone shown seats
 next_trace state '^CTopic1$' 15
 next_trace show '^frmGame$' 15
 phone click seats Left
