@@ -26,6 +26,9 @@ CODE = "room-code-for-tests"
 FAKE_SOCKET = """
 window.sentByPage = [];
 window.answerUnderFinger = null;
+// Every click the page sees, wherever it lands: the end of a touch has been dealt with once it is counted.
+window.clicks = 0;
+window.addEventListener("click", () => { window.clicks++; }, true);
 class FakeSocket {
   constructor(url) {
     this.url = url;
@@ -164,10 +167,16 @@ class Page:
                     element)
         return {"x": r[0], "y": r[1]}
 
-    def touch(self, point, hold_s):
+    def tap(self, point, hold_s, while_down=None):
+        """A finger down at point for hold_s (and until while_down holds, if given), then up; returns once the
+        page has seen the click it makes."""
+        clicks = self.js("return window.clicks")
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
         time.sleep(hold_s)
+        if while_down:
+            self.until(while_down, "nothing came under the finger")
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        self.until(lambda: self.js("return window.clicks") > clicks, "the touch made no click")
 
     def fits(self, *element_ids):
         """Each element lies wholly inside the viewport, and the page does not scroll either way."""
@@ -214,18 +223,14 @@ def ghost_answers(page, hold_ms):
                                            s["x"], s["y"]) == "buzz-button"]
     finger = on_buzz[0] if on_buzz else page.centre(page.driver.find_element(By.ID, "buzz-button"))
     page.js("window.answerUnderFinger = arguments[0]; window.sentByPage = [];", ANSWER)
-    page.touch(finger, hold_ms / 1000)
-    page.until(lambda: page.shown("answers"), "the answers never came")
-    time.sleep(0.4)
+    page.tap(finger, hold_ms / 1000, while_down=lambda: page.shown("answers"))
     return len(page.sent("buzz")), len(page.sent("answer"))
 
 
 def fresh_tap_answers(page):
     """A tap on answer 2 right after: the answers the page sends for it."""
     before = len(page.sent("answer"))
-    page.touch(page.centre(page.control("answers", "2")), 0.05)
-    page.until(lambda: len(page.sent("answer")) > before, "a fresh tap on an answer sent nothing")
-    time.sleep(0.3)
+    page.tap(page.centre(page.control("answers", "2")), 0.05)
     return page.sent("answer")[before:]
 
 
