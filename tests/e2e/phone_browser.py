@@ -12,6 +12,7 @@ names, as a screen reader finds them: NAME is the whole name or its first word (
   tap SECTION NAME         taps NAME inside #SECTION if it is shown and enabled now: "ok tapped" or "ok absent"
   first SECTION...         waits for one of the sections to be shown and names it
   text ID                  the text of #ID
+  contains ID TEXT         waits until the text of #ID contains TEXT, and gives the whole text
   interactive              ms from navigation start until the page could be used (DOMContentLoaded end)
   shot PATH                a screenshot of the page
   quit
@@ -123,6 +124,11 @@ def run(driver, line):
     if command == "first":
         found = wait(lambda: next((s for s in words[1:] if driver.find_element(By.ID, s).is_displayed()), None))
         return "ok " + found if found else "fail none of " + " ".join(words[1:]) + " is shown"
+    if command == "contains":
+        wanted = " ".join(words[2:])
+        found = wait(lambda: wanted in driver.find_element(By.ID, words[1]).text)
+        text = driver.find_element(By.ID, words[1]).text.replace("\n", " ")
+        return "ok " + text if found else f"fail #{words[1]} reads '{text}', not '{wanted}'"
     if command == "text":
         return "ok " + driver.find_element(By.ID, words[1]).text.replace("\n", " ")
     if command == "interactive":
