@@ -19,6 +19,50 @@ constexpr std::array<const char*, 3> kSeatTitles{"Left", "Middle", "Right"};
 
 }  // namespace
 
+QString address_lines(const QString& address) {
+    const auto hash = address.indexOf(QLatin1Char('#'));
+    return hash < 0 ? address : address.left(hash) + QLatin1Char('\n') + address.mid(hash);
+}
+
+namespace {
+
+// The address on its two lines, each cut short with an ellipsis where the window is too narrow for it, so
+// that a reader sees where it is cut; the whole address stays its accessible name and tooltip.
+class AddressLabel final : public QLabel {
+public:
+    AddressLabel(const QString& address, QWidget* parent)
+        : QLabel(parent), lines_(address_lines(address).split(QLatin1Char('\n'))) {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignCenter);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setAccessibleName(address);
+        setToolTip(address);
+        setText(lines_.join(QLatin1Char('\n')));
+        full_ = QLabel::sizeHint();
+    }
+    [[nodiscard]] QSize sizeHint() const override { return full_; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {1, full_.height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        QStringList shown;
+        for (const QString& line : lines_) {
+            shown << fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
+        }
+        if (const QString text = shown.join(QLatin1Char('\n')); text != this->text()) {
+            setText(text);
+        }
+    }
+
+private:
+    QStringList lines_;
+    QSize full_;
+};
+
+}  // namespace
+
 JoinWindow::JoinWindow(Server& server) : QWidget(nullptr, Qt::Window), server_(server) {
     setWindowTitle(QStringLiteral("Quillfray! phones"));
     // The board keeps the keyboard: this window never takes it.
@@ -30,13 +74,11 @@ JoinWindow::JoinWindow(Server& server) : QWidget(nullptr, Qt::Window), server_(s
     title->setWordWrap(true);
     layout->addWidget(title);
     const QString address = server.join_address();
-    layout->addWidget(new QrCodeWidget(address.toUtf8(), this), 1);
-    auto* link = new QLabel(address, this);
-    link->setTextFormat(Qt::PlainText);
-    link->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    link->setWordWrap(true);
-    link->setMinimumWidth(1);
-    layout->addWidget(link);
+    auto* code = new QrCodeWidget(address.toUtf8(), this);
+    code->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(code, 1);
+    // The room code is one word: the address breaks only before its "#", where a reader sees the break.
+    layout->addWidget(new AddressLabel(address, this));
     for (auto& seat : seats_) {
         seat = new QLabel(this);
         seat->setTextFormat(Qt::PlainText);
@@ -93,14 +135,17 @@ void JoinWindow::show_beside(const QWidget& board) {
     const int right = room.right() - frame.right() - 2 * kGap;
     const int left = frame.left() - room.left() - 2 * kGap;
     const int widest = std::max(right, left);
-    const QSize wanted = sizeHint();
+    // As tall as the board, so that the code grows with it (and with --scale) for the back of the room.
+    const QSize wanted = sizeHint().expandedTo(QSize(frame.height() * 3 / 5, frame.height()));
     if (widest >= minimumSizeHint().width()) {
         resize(std::min(wanted.width(), widest), std::min(wanted.height(), room.height()));
         move(right >= left ? QPoint(frame.right() + 1 + kGap, frame.top())
                            : QPoint(frame.left() - kGap - width(), frame.top()));
     } else {
-        resize(wanted);
-        move(frame.left(), frame.bottom() + 1 + kGap);
+        // Below the board, kept on the screen even if it must cover the board's lower edge.
+        resize(sizeHint().boundedTo(room.size()));
+        move(std::min(frame.left(), room.right() + 1 - width()),
+             std::min(frame.bottom() + 1 + kGap, room.bottom() + 1 - height()));
     }
     show();
 }

@@ -12,6 +12,9 @@ namespace qf::phones {
 
 class Server;
 
+// The join address on two lines, broken before the "#" of the room code.
+[[nodiscard]] QString address_lines(const QString& address);
+
 class JoinWindow final : public QWidget {
 public:
     explicit JoinWindow(Server& server);

@@ -205,6 +205,23 @@ std::string encode(const BoardView& v) {
                           {"name", p.name},
                           {"score", p.score}});
     }
+    json result = nullptr;
+    if (v.result) {
+        const auto& r = *v.result;
+        result = {{"seat", seat_name(r.player)}, {"right", r.right}, {"points", r.points}, {"answer", r.answer}};
+    }
+    json standings = nullptr;
+    if (v.standings) {
+        json entries = json::array();
+        for (const auto& e : v.standings->plates) {
+            entries.push_back({{"seat", seat_name(e.player)}, {"name", e.name}, {"score", e.score}});
+        }
+        json winners = json::array();
+        for (const int w : v.standings->winners) {
+            winners.push_back(seat_name(w));
+        }
+        standings = {{"plates", entries}, {"winners", winners}};
+    }
     return dump({
         {"type", "board"},
         {"phase", v.phase},
@@ -221,6 +238,9 @@ std::string encode(const BoardView& v) {
         {"message", v.message},
         {"flash", v.flash},
         {"gibberish", v.gibberish},
+        {"clues", v.clues},
+        {"result", result},
+        {"standings", standings},
     });
 }
 

@@ -92,8 +92,29 @@ struct PlateView {
     std::string name;
     std::string score;
 };
+// A score that changed: whose, right or wrong, by how much, and the right answer when the board has shown it.
+struct ResultView {
+    int player = 0;
+    bool right = false;
+    std::int64_t points = 0;
+    std::string answer;
+    friend bool operator==(const ResultView&, const ResultView&) = default;
+};
+// The plates in play, highest score first, and the players on the highest.
+struct StandingsView {
+    struct Entry {
+        int player = 0;
+        std::string name;
+        std::string score;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+    std::vector<Entry> plates;
+    std::vector<int> winners;
+    friend bool operator==(const StandingsView&, const StandingsView&) = default;
+};
 struct BoardView {
-    // "setup", "cards", "topics", "question", "answer", "typing", "final", "message" or "waiting".
+    // "setup", "cards", "topics", "question", "answer", "typing", "checking" (a typed line is being judged),
+    // "final", "message" or "waiting".
     std::string phase;
     int players = 0;
     int question_number = 0;
@@ -112,6 +133,12 @@ struct BoardView {
     // The final round's name on show.
     std::string flash;
     bool gibberish = false;
+    // A gibberish question's clues as they appear.
+    std::vector<std::string> clues;
+    // The last result of the question, until the next question is asked.
+    std::optional<ResultView> result;
+    // Once the game is over.
+    std::optional<StandingsView> standings;
     friend bool operator==(const BoardView&, const BoardView&) = default;
 };
 [[nodiscard]] std::string encode(const BoardView& view);

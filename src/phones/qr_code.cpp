@@ -13,7 +13,8 @@ namespace {
 
 // The light margin a reader needs around the code, in modules.
 constexpr int kQuietModules = 4;
-constexpr int kPreferredModulePixels = 5;
+// Large enough to read from a few metres; the window gives it more when it has the room.
+constexpr int kPreferredModulePixels = 8;
 constexpr int kSmallestModulePixels = 3;
 
 }  // namespace
@@ -35,8 +36,9 @@ QrModules encode_qr(const QByteArray& text) {
 
 QrCodeWidget::QrCodeWidget(const QByteArray& text, QWidget* parent) : QWidget(parent), modules_(encode_qr(text)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Three pixels a module still reads well from across a room on a phone's camera.
-    const int least = (modules_.width + 2 * kQuietModules) * kSmallestModulePixels;
+    // Three device pixels a module still read well on a phone's camera; a scaled screen has more of them.
+    const int least =
+        static_cast<int>(std::ceil((modules_.width + 2 * kQuietModules) * kSmallestModulePixels / devicePixelRatioF()));
     setMinimumSize(least, least);
     setAccessibleName(QStringLiteral("QR code of the join address"));
 }
@@ -55,15 +57,18 @@ void QrCodeWidget::paintEvent(QPaintEvent*) {
     // Work in device pixels: each module a whole number of them, whatever the scale factor.
     const qreal ratio = devicePixelRatioF();
     painter.scale(1 / ratio, 1 / ratio);
-    const int device_side = static_cast<int>(std::floor(std::min(width(), height()) * ratio));
+    const int device_width = static_cast<int>(std::floor(width() * ratio));
+    const int device_height = static_cast<int>(std::floor(height() * ratio));
     const int total = modules_.width + 2 * kQuietModules;
-    const int module = std::max(1, device_side / total);
-    const int origin = (device_side - module * total) / 2 + kQuietModules * module;
+    const int module = std::max(1, std::min(device_width, device_height) / total);
+    // Centred both ways in whatever room the window gives.
+    const int left = (device_width - module * total) / 2 + kQuietModules * module;
+    const int top = (device_height - module * total) / 2 + kQuietModules * module;
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int y = 0; y < modules_.width; ++y) {
         for (int x = 0; x < modules_.width; ++x) {
             if (modules_.dark[static_cast<std::size_t>(y * modules_.width + x)]) {
-                painter.fillRect(origin + x * module, origin + y * module, module, module, Qt::black);
+                painter.fillRect(left + x * module, top + y * module, module, module, Qt::black);
             }
         }
     }

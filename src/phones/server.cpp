@@ -242,7 +242,7 @@ void Server::accept(std::unique_ptr<QWebSocket> socket) {
         ping_timer_.start();
     }
     if (game_ != nullptr) {
-        const std::string view = encode(view_of(moment(), room_.taken()));
+        const std::string view = encode(views_.next(moment(), room_.taken()));
         s->sendTextMessage(QString::fromStdString(view));
     }
 }
@@ -442,7 +442,7 @@ void Server::broadcast() {
     }
     // The player count typed at the keyboard puts plates in and out of play.
     update_may_buzz();
-    std::string view = encode(view_of(moment(), room_.taken()));
+    std::string view = encode(views_.next(moment(), room_.taken()));
     if (view == last_view_) {
         return;
     }

@@ -115,6 +115,8 @@ private:
     Game* game_ = nullptr;
     QtBinding* binding_ = nullptr;
     std::string box_text_;
+    // Remembers the board from one view to the next, to tell every phone whose result it was.
+    ViewFollower views_;
     std::string last_view_;
     QTimer broadcast_timer_;
     QTimer ping_timer_;

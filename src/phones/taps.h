@@ -3,6 +3,7 @@
 // Which tap counts in which phase, and what it becomes: exactly the key (or typed line) a player at the
 // keyboard would give, at a moment the keyboard's key would reach the same handler.
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -36,7 +37,24 @@ struct Delivery {
 // answer box followed by Enter. Call inside the driver's door.
 void give(FrmGame& board, const Delivery& delivery);
 
-// What the phones show of the board now; `taken` says which seats hold a phone.
+// What the phones show of the board now; `taken` says which seats hold a phone. No result: that takes the
+// board before, which a ViewFollower keeps.
 [[nodiscard]] BoardView view_of(const Moment& now, const std::array<bool, 3>& taken);
+
+// Follows the board from view to view: a plate's score that changes is a result, kept until the next
+// question is asked, with the right answer as the board stood while it was asked.
+class ViewFollower {
+public:
+    [[nodiscard]] BoardView next(const Moment& now, const std::array<bool, 3>& taken);
+
+private:
+    std::optional<BoardView> last_;
+    std::optional<ResultView> result_;
+    // The question the result belongs to.
+    int result_question_ = 0;
+    // A multiple-choice question's right choice, or a gibberish question's line, while it is asked.
+    std::string right_answer_;
+    bool answer_is_line_ = false;
+};
 
 }  // namespace qf::phones

@@ -7,8 +7,6 @@ namespace qf {
 namespace {
 
 constexpr std::string_view kGameOver = "Game Over!";
-// The last target has finished once more than this many have.
-constexpr int kFinishedTargetsBeforeEnd = 9;
 
 std::string joined(std::initializer_list<std::string_view> pieces) {
     std::string text;
@@ -22,7 +20,7 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 
 // The result names the winner, or those who tied, by the whole numbers on the plates in play.
 void FrmGame::announce_game_over() {
-    if (lblr.number() != kFinalQuestion || lblQNumber.number() <= kFinishedTargetsBeforeEnd) {
+    if (!over()) {
         return;
     }
     game_.message(kGameOver);

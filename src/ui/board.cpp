@@ -155,12 +155,37 @@ int FrmGame::buzzer(char16_t key) {
     }
 }
 
+char16_t FrmGame::plate_key(int player) {
+    switch (player) {
+        case 1: return u'q';
+        case 2: return u'b';
+        case 3: return u'p';
+        default: return 0;
+    }
+}
+
 Label* FrmGame::score_plate(int player) { return nth(std::array{&lblQ, &lblB, &lblP}, player); }
 Label* FrmGame::name_plate(int player) { return nth(std::array{&lblName10, &lblName20, &lblName30}, player); }
 Label* FrmGame::choice(int n) { return nth(std::array{&lblChoice1, &lblChoice2, &lblChoice3, &lblChoice4}, n); }
 Label* FrmGame::subject_name(int n) {
     return nth(std::array{&lblCA, &lblCB, &lblCC, &lblCD, &lblCE, &lblCF, &lblCG, &lblCH, &lblCI}, n);
 }
+const Label* FrmGame::score_plate(int player) const { return const_cast<FrmGame*>(this)->score_plate(player); }
+const Label* FrmGame::name_plate(int player) const { return const_cast<FrmGame*>(this)->name_plate(player); }
+const Label* FrmGame::choice(int n) const { return const_cast<FrmGame*>(this)->choice(n); }
+const Label* FrmGame::subject_name(int n) const { return const_cast<FrmGame*>(this)->subject_name(n); }
+
+const Label* FrmGame::name_on_show() const {
+    const Label* shown = nullptr;
+    for (int n = 1; final_round() && subject_name(n) != nullptr; ++n) {
+        if (subject_name(n)->visible()) {
+            shown = subject_name(n);
+        }
+    }
+    return shown;
+}
+
+bool FrmGame::over() const { return final_round() && lblQNumber.number() > kFinishedTargetsBeforeEnd; }
 
 // The board's event table: every event goes to the handler named after its
 // control and event.

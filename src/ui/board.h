@@ -23,6 +23,9 @@ inline constexpr Color kGreen = 0x00FF00;
 inline constexpr Color kRed = 0xFF0000;
 inline constexpr Color kChoiceYellow = 0xFFFF00;
 
+// The final round, and the game, end once more than this many targets have finished.
+inline constexpr int kFinishedTargetsBeforeEnd = 9;
+
 // The board's plain variables: 16-bit integers and owned texts. Kept apart
 // so that a driver can tell whether a poll tick changed any of them.
 struct BoardVariables {
@@ -117,14 +120,30 @@ public:
 
     // The player whose plate the key buzzes (q left, b middle, p right), or 0.
     [[nodiscard]] static int buzzer(char16_t key);
+    // The key that buzzes player n's plate, or 0 for any other n.
+    [[nodiscard]] static char16_t plate_key(int player);
     // Player n (1 left, 2 middle, 3 right) plays on these plates; nullptr for
     // any other n, such as 0 while nobody holds the turn.
     [[nodiscard]] Label* score_plate(int player);
     [[nodiscard]] Label* name_plate(int player);
+    [[nodiscard]] const Label* score_plate(int player) const;
+    [[nodiscard]] const Label* name_plate(int player) const;
     // Choice n, 1 to 4, of a multiple-choice question; nullptr for any other n.
     [[nodiscard]] Label* choice(int n);
+    [[nodiscard]] const Label* choice(int n) const;
     // The final round's name label of subject n, 1 to 9; nullptr for any other n.
     [[nodiscard]] Label* subject_name(int n);
+    [[nodiscard]] const Label* subject_name(int n) const;
+
+    // The question asked or last asked, 0 before the first.
+    [[nodiscard]] int question_number() const { return static_cast<int>(lblr.number()); }
+    [[nodiscard]] bool final_round() const { return question_number() == kFinalQuestion; }
+    // The item asked is a gibberish one, answered with a typed line.
+    [[nodiscard]] bool gibberish() const { return is_gibberish_id(intQuestion); }
+    // The final round's name on show, nullptr while none is.
+    [[nodiscard]] const Label* name_on_show() const;
+    // The final round has run all its targets: the game is over.
+    [[nodiscard]] bool over() const;
 
     // core/startup.cpp
     void Form_Load();

@@ -1,6 +1,6 @@
 """A phone's browser for the real-program tests: headless Chromium at a phone's size, driven by lines on
 standard input, one answer line each ("ok ..." or "fail WHY"). Controls are found by their accessible
-names, as a screen reader finds them.
+names, as a screen reader finds them: NAME is the whole name or its first word (the number or the seat).
 
   open URL                 loads the page
   click SECTION NAME       waits for the shown, enabled control NAME inside #SECTION and taps it
@@ -12,6 +12,7 @@ names, as a screen reader finds them.
   tap SECTION NAME         taps NAME inside #SECTION if it is shown and enabled now: "ok tapped" or "ok absent"
   first SECTION...         waits for one of the sections to be shown and names it
   text ID                  the text of #ID
+  contains ID TEXT         waits until the text of #ID contains TEXT, and gives the whole text
   interactive              ms from navigation start until the page could be used (DOMContentLoaded end)
   shot PATH                a screenshot of the page
   quit
@@ -34,7 +35,8 @@ def start(width, height):
     options = webdriver.ChromeOptions()
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                 "--no-first-run", "--disable-extensions", "--disable-background-networking",
-                f"--window-size={width},{height}"):
+                "--disable-component-update", "--disable-sync",
+                "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1", f"--window-size={width},{height}"):
         options.add_argument(arg)
     options.binary_location = "/usr/bin/chromium"
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
@@ -54,11 +56,17 @@ def wait(test):
     return None
 
 
+def named(element, name):
+    """A control's name is its visible text, the number or seat first: "2" finds "2 Mars"."""
+    label = element.accessible_name
+    return label == name or label.startswith(name + " ")
+
+
 def control(driver, section, name):
     def find():
         for element in driver.find_elements(By.CSS_SELECTOR, f"#{section} button, #{section} input"):
             try:
-                if element.is_displayed() and element.is_enabled() and element.accessible_name == name:
+                if element.is_displayed() and element.is_enabled() and named(element, name):
                     return element
             except Exception:  # replaced while looking: look again
                 return None
@@ -107,7 +115,7 @@ def run(driver, line):
         name = " ".join(words[2:])
         for element in driver.find_elements(By.CSS_SELECTOR, f"#{words[1]} button"):
             try:
-                if element.is_displayed() and element.is_enabled() and element.accessible_name == name:
+                if element.is_displayed() and element.is_enabled() and named(element, name):
                     element.click()
                     return "ok tapped"
             except WebDriverException:  # the page moved on between the look and the tap
@@ -116,6 +124,11 @@ def run(driver, line):
     if command == "first":
         found = wait(lambda: next((s for s in words[1:] if driver.find_element(By.ID, s).is_displayed()), None))
         return "ok " + found if found else "fail none of " + " ".join(words[1:]) + " is shown"
+    if command == "contains":
+        wanted = " ".join(words[2:])
+        found = wait(lambda: wanted in driver.find_element(By.ID, words[1]).text)
+        text = driver.find_element(By.ID, words[1]).text.replace("\n", " ")
+        return "ok " + text if found else f"fail #{words[1]} reads '{text}', not '{wanted}'"
     if command == "text":
         return "ok " + driver.find_element(By.ID, words[1]).text.replace("\n", " ")
     if command == "interactive":

@@ -35,8 +35,9 @@ phone_ready
 
 phone open "$join"
 phone record
-phone shown seats
 seat_two_players
+# The seats show once the players are counted.
+phone shown seats
 next_trace state '^CTopic1$' 15
 next_trace show '^frmGame$' 15
 phone click seats Left
@@ -59,6 +60,10 @@ phone sent clock
 echo "ok: the page answered ${E2E_PHONE%% *} time requests"
 [[ -n "$shot" ]] && phone shot "$shot"
 phone click answers 2
+# The phone tells its player the result with the points, while the board's box is open.
+phone contains result for you
+[[ "$E2E_PHONE" =~ ^(Right!\ \+|Wrong:\ −)[0-9]+\ for\ you\.\ The\ answer:\ .+ ]] || fail "the phone's result: $E2E_PHONE"
+echo "ok: the phone says: $E2E_PHONE"
 close_box '^(CORRECT!|WRONG)$'
 [[ "$E2E_BOX_TEXT" == "WRONG" ]] && close_box '^The correct answer was number'
 next_trace state '^CTopic$' 5

@@ -116,3 +116,18 @@ close_box '' 15
 wait_for_exit 10
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS at the end of the game"
 echo "ok: a whole game played from three phones ended with status 0"
+
+# Every phone keeps the final standings after the program has gone, and none is told the winner's box.
+winners=0
+for i in 0 1 2; do
+    phone "$i" shown standings
+    phone "$i" text ranks
+    ranks=$E2E_PHONE
+    [[ "$ranks" == *Ann:* && "$ranks" == *Bob:* && "$ranks" == *Cy:* ]] || fail "phone $i's standings: $ranks"
+    phone "$i" text standings
+    [[ "$E2E_PHONE" != *WINS* && "$E2E_PHONE" != *"You earned"* ]] || fail "phone $i shows the winner's box"
+    phone "$i" text winner
+    [[ "$E2E_PHONE" == "You win!" || "$E2E_PHONE" == "You tied for the win"* ]] && winners=$((winners + 1))
+done
+((winners >= 1)) || fail "no phone told its player of the win: $E2E_PHONE"
+echo "ok: every phone shows the final standings after the end: $ranks; $E2E_PHONE"

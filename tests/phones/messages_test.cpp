@@ -166,5 +166,29 @@ TEST(PhoneMessages, TheGameSpeaksJsonThePageCanRead) {
     EXPECT_TRUE(nlohmann::json::parse(encode(BoardView{}))["turn"].is_null());
 }
 
+TEST(PhoneMessages, TheBoardCarriesTheCluesTheLastResultAndTheStandingsOrNullWithout) {
+    BoardView v;
+    v.phase = "checking";
+    v.clues = {"It is said by a ghost.", "It is about time."};
+    v.result = ResultView{3, false, -4700, ""};
+    v.standings = StandingsView{{{1, "Ann", "18800"}, {3, "Bob", "18800"}, {2, "Cy", "-100"}}, {1, 3}};
+    const auto with = nlohmann::json::parse(encode(v));
+    const auto without = nlohmann::json::parse(encode(BoardView{}));
+    const std::pair<nlohmann::json, nlohmann::json> cases[] = {
+        {with["phase"], "checking"},
+        {with["clues"], {"It is said by a ghost.", "It is about time."}},
+        {with["result"], {{"seat", "right"}, {"right", false}, {"points", -4700}, {"answer", ""}}},
+        {with["standings"]["plates"][0], {{"seat", "left"}, {"name", "Ann"}, {"score", "18800"}}},
+        {with["standings"]["plates"][2]["seat"], "middle"},
+        {with["standings"]["winners"], {"left", "right"}},
+        {without["clues"], nlohmann::json::array()},
+        {without["result"], nullptr},
+        {without["standings"], nullptr},
+    };
+    for (const auto& [got, expected] : cases) {
+        EXPECT_EQ(got, expected);
+    }
+}
+
 }  // namespace
 }  // namespace qf::phones
