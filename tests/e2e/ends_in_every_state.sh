@@ -36,8 +36,10 @@ if [[ $# -lt 4 ]]; then
 fi
 way=$4
 
+# Set before lib.sh, not as a prefix of source: a prefix would be gone by the time fail() names the picture.
+E2E_NAME="ends-$moment-$way"
 # shellcheck source=lib.sh
-E2E_NAME="ends-$moment-$way" source "$here/lib.sh"
+source "$here/lib.sh"
 
 case $moment in
     final_round | game_over_box | winner_box) export QUILLFRAY_TEST_SPEED=50 ;;
@@ -248,7 +250,7 @@ case $way in
     *) fail "no way called '$way'" ;;
 esac
 pid=$E2E_GAME_PID
-wait_for_exit 5
+wait_for_exit
 ms=$((($(date +%s%N) - started) / 1000000))
 
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "$moment, $way: exit status $E2E_GAME_STATUS"

@@ -240,10 +240,11 @@ has_text() {
     (($(colours_in "${rect[@]}") > ${6:-1})) || fail "$1 shows no text"
 }
 
-# wait_for_exit [TIMEOUT_S]: waits for the game to end and keeps its exit status
+# wait_for_exit [TIMEOUT_S]: waits for the game to end (30 s by default: a loaded machine is slow to
+# reap, and a hang shows all the same) and keeps its exit status
 # in E2E_GAME_STATUS; fails if it is still running after the timeout.
 wait_for_exit() {
-    local timeout=${1:-5} deadline
+    local timeout=${1:-30} deadline
     deadline=$((SECONDS + timeout))
     while game_running && ((SECONDS < deadline)); do
         sleep 0.05

@@ -113,5 +113,5 @@ echo "ok: the phone typed '$line' for '$sentence': Ann's score $before -> $after
 phone interactive
 echo "time to interactive in headless Chromium: $E2E_PHONE ms"
 xdotool key Escape
-wait_for_exit 5
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after Escape"

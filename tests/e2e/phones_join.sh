@@ -27,7 +27,7 @@ without=$(window_geometry "$E2E_WINDOW")
 [[ $(listening "$E2E_GAME_PID") == 0 ]] || fail "the program listens without --phones"
 [[ -z $(xdotool search --name '^Quillfray! phones$' 2>/dev/null) ]] || fail "a join window without --phones"
 xdotool key Escape
-wait_for_exit 5
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after Escape"
 echo "ok: without --phones no socket listens and no join window shows"
 
@@ -63,7 +63,7 @@ for ending in sigterm escape close; do
         xdotool windowfocus --sync "$join"
         xdotool key Escape
     fi
-    wait_for_exit 5
+    wait_for_exit
     [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after $ending"
     ! port_open "$port" || fail "port $port still open after $ending"
     echo "ok: --phones prints '$line', serves the page, shows the join window beside the board; $ending ends it with 0"

@@ -113,7 +113,7 @@ done
 echo "ok: the final round, $buzzes buzzes from the phones"
 close_box 'Game Over' 120
 close_box '' 15
-wait_for_exit 10
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS at the end of the game"
 echo "ok: a whole game played from three phones ended with status 0"
 

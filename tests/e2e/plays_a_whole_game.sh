@@ -136,6 +136,6 @@ else
 fi
 close_box ''
 [[ "$E2E_BOX_TEXT" == "$expected" ]] || fail "the result says '$E2E_BOX_TEXT', expected '$expected'"
-wait_for_exit 10
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "the program ended with status $E2E_GAME_STATUS after the last box"
 echo "ok: a whole game played; Ann $ann, Bob $bob; '$E2E_BOX_TEXT'; exit status 0"

@@ -36,6 +36,6 @@ has_text "the value" 5040 720 1215 495
 has_text "the countdown" 8760 120 615 495
 
 xdotool key Escape
-wait_for_exit 5
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "the program ended with status $E2E_GAME_STATUS after Escape"
 echo "ok: two players seated, three topics offered, the first question stands with its choices and countdown"

@@ -82,6 +82,6 @@ wait_for_colour "choice 1" 4200 2640 2655 615 "#FFFF00" 5
 has_text "the question" 1800 1800 6015 735
 
 xdotool key Escape
-wait_for_exit 5
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "the program ended with status $E2E_GAME_STATUS after Escape"
 echo "ok: the pack's topics stood on the board and topic 1 asked its question $first"

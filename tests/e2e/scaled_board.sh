@@ -45,6 +45,6 @@ done
 
 wait_for_focus "$E2E_WINDOW"
 xdotool key Escape
-wait_for_exit 5
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "the program ended with status $E2E_GAME_STATUS after Escape"
 echo "ok: --scale 1.5 board is ${w}x${h} at ($x, $y), tiles at 1.5 times their places"

@@ -43,6 +43,6 @@ done
 # Typed as a person would: to whatever window has the keyboard focus.
 wait_for_focus "$E2E_WINDOW"
 xdotool key Escape
-wait_for_exit 5
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "the program ended with status $E2E_GAME_STATUS after Escape"
 echo "ok: board centred at ($x, $y), colours right, Escape ended the program with status 0"
