@@ -10,7 +10,8 @@ program=$1
 shot=${2:-}
 here=$(dirname "${BASH_SOURCE[0]}")
 
-export QUILLFRAY_TEST_SPEED=4
+# Twice as fast: the browser still has 7.5 s to buzz and 3 s to answer on a loaded machine.
+export QUILLFRAY_TEST_SPEED=2
 open_board_for_phones "$program"
 join=$E2E_JOIN
 
@@ -51,6 +52,9 @@ next_trace show '^frmGame$' 15
 phone click buzz Buzz
 next_trace state '^Answer$' 5
 phone shown answers
+[[ -n "$shot" ]] && phone shot "$shot"
+# Answered first, checked after: the answer's countdown does not wait for the checks.
+phone click answers 2
 # The touch went once, stamped on the page's clock; the page has been answering the game's time requests.
 phone sent buzz
 [[ "$E2E_PHONE" =~ ^1\ \{\"pressed\":[0-9]+,\"type\":\"buzz\"\}$ ]] || fail "one stamped buzz, not: $E2E_PHONE"
@@ -58,8 +62,6 @@ phone sent clock
 [[ "$E2E_PHONE" =~ \"t0\":[0-9]+,\"t1\":[0-9]+,\"t2\":[0-9]+ && ${E2E_PHONE%% *} -ge 1 ]] ||
     fail "no time reply: $E2E_PHONE"
 echo "ok: the page answered ${E2E_PHONE%% *} time requests"
-[[ -n "$shot" ]] && phone shot "$shot"
-phone click answers 2
 # The phone tells its player the result with the points, while the board's box is open.
 phone contains result for you
 [[ "$E2E_PHONE" =~ ^(Right!\ \+|Wrong:\ −)[0-9]+\ for\ you\.\ The\ answer:\ .+ ]] || fail "the phone's result: $E2E_PHONE"
