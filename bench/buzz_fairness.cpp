@@ -5,9 +5,9 @@
 // A race: two or three phones and the keyboard, each phone connected 10 to 120 s before (long enough for
 // its clock exchanges to run as they would), then everyone presses once, in a random order, one gap apart.
 // Each phone: a one-way delay of 5 to 150 ms, the same both ways; jitter up to 20 ms, its own bound in each
-// direction; a clock off by up to an hour that drifts up to 100 ppm and reads in whole milliseconds (as
-// browsers give it); messages on a connection arrive in order. The keyboard: its events reach the program
-// 0.2 to 3 ms after the press, stamped on a clock of their own.
+// direction; a clock up to an hour ahead of one started at the connection, drifting up to 100 ppm and reading
+// in whole milliseconds (as browsers give it); messages on a connection arrive in order. The keyboard: its
+// events reach the program 0.2 to 3 ms after the press, stamped on a clock of their own.
 //
 // buzz_fairness [RACES_PER_GAP [SEED]]
 
@@ -102,13 +102,15 @@ struct SimPhone {
     double delay_us = 0;
     double jitter_up_us = 0;
     double jitter_down_us = 0;
+    // Ahead of a clock started at the connection, as performance.now() is with the page.
     double offset_us = 0;
     double drift = 0;
+    GameTime connected{};
     GameTime last_up{};
     GameTime last_down{};
 
     [[nodiscard]] PhoneTime clock(GameTime t) const {
-        const double read = static_cast<double>(t.time_since_epoch().count()) * (1 + drift) + offset_us;
+        const double read = static_cast<double>((t - connected).count()) * (1 + drift) + offset_us;
         return PhoneTime{Micros{static_cast<std::int64_t>(std::floor(read / kPhoneResolutionUs) * kPhoneResolutionUs)}};
     }
     GameTime travel(Sim& sim, GameTime sent, bool up) {
@@ -137,10 +139,10 @@ Outcome race(std::mt19937_64& random, int phone_count, int gap_ms) {
         p.delay_us = sim.uniform(kMinDelayUs, kMaxDelayUs);
         p.jitter_up_us = sim.uniform(0, kMaxJitterUs);
         p.jitter_down_us = sim.uniform(0, kMaxJitterUs);
-        p.offset_us = sim.uniform(-kMaxOffsetUs, kMaxOffsetUs);
+        p.offset_us = sim.uniform(0, kMaxOffsetUs);
         p.drift = sim.uniform(-kMaxDrift, kMaxDrift);
-        const GameTime connects{Micros{static_cast<std::int64_t>(sim.uniform(0, kRaceAtUs - kMinConnectedUs))}};
-        sim.at(connects, [&arbiter, i] { arbiter.connect_phone(i); });
+        p.connected = GameTime{Micros{static_cast<std::int64_t>(sim.uniform(0, kRaceAtUs - kMinConnectedUs))}};
+        sim.at(p.connected, [&arbiter, i] { arbiter.connect_phone(i); });
     }
     const auto send = [&](PhoneId id, GameTime t0) {
         const GameTime reaches = phones[id].travel(sim, sim.now(), false);

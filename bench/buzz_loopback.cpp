@@ -64,7 +64,7 @@ public:
         delay_ = ms(uniform(kMinDelayMs, kMaxDelayMs));
         jitter_up_ = uniform(0, kMaxJitterMs);
         jitter_down_ = uniform(0, kMaxJitterMs);
-        // Ahead, never behind: a page's clock starts at zero with the page, the game's with the program.
+        // Ahead of a clock started with the page, as performance.now() is: page times never run negative.
         offset_ = Micros(static_cast<std::int64_t>(uniform(0, kMaxOffsetUs)));
         QObject::connect(&socket_, &QWebSocket::textMessageReceived, &socket_, [this](const QString& text) {
             const auto m = nlohmann::json::parse(text.toStdString(), nullptr, false);
@@ -87,6 +87,7 @@ public:
     }
 
     bool join(const QUrl& url, const char* seat) {
+        loaded_ = server_.game_now();
         socket_.open(url);
         if (!run_until([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000)) {
             return false;
@@ -105,7 +106,7 @@ public:
 
     // The phone's clock, in whole milliseconds as browsers give it.
     [[nodiscard]] PhoneTime clock_at(GameTime t) const {
-        const auto us = (t.time_since_epoch() + offset_).count();
+        const auto us = (t - loaded_ + offset_).count();
         return PhoneTime(Micros(us - us % 1000));
     }
     // Touched now: stamped, and sent over the link; `sent` is told the game's time it is on the wire.
@@ -113,7 +114,8 @@ public:
         const nlohmann::json m{{"type", "buzz"}, {"pressed", clock_at(server_.game_now()).time_since_epoch().count()}};
         up(m, sent);
     }
-    [[nodiscard]] Micros offset() const { return offset_; }
+    // The phone's clock minus the game's.
+    [[nodiscard]] Micros offset() const { return offset_ - loaded_.time_since_epoch(); }
     [[nodiscard]] double delay_ms() const { return static_cast<double>(delay_.count()) / 1000.0; }
     [[nodiscard]] double longest_ms() const { return delay_ms() + jitter_up_; }
 
@@ -150,6 +152,7 @@ private:
     double jitter_up_ = 0;
     double jitter_down_ = 0;
     Micros offset_{0};
+    GameTime loaded_{};
     GameTime last_up_{};
     GameTime last_down_{};
 };
