@@ -16,6 +16,7 @@
 #include "app/qt_binding.h"
 #include "content/banks.h"
 #include "core/game.h"
+#include "phones/join_window.h"
 
 namespace qf::phones {
 namespace {
@@ -503,6 +504,22 @@ TEST_F(PhoneServer, AKeyboardBuzzGoesInAtOnceWithNoPhoneAndWaitsOnlyForAPhoneTha
     EXPECT_TRUE(board().state_is(state::Question)) << "held in the window";
     ASSERT_TRUE(wait([this] { return board().state_is(state::Answer); }));
     EXPECT_EQ(board().intPlayer, 1);
+}
+
+TEST_F(PhoneServer, AKeyTheJoinWindowPassesOnReachesTheBuzzWithItsEventTime) {
+    ScreenWindow* window = started.binding.window(board());
+    ASSERT_NE(window, nullptr);
+    std::vector<quint64> offered;
+    started.binding.buzz_key = [&offered](char16_t, quint64 event_time) {
+        offered.push_back(event_time);
+        return true;
+    };
+    JoinWindow join(server);
+    join.keyboard = [window] { return window; };
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+    key.setTimestamp(123'456);
+    QApplication::sendEvent(&join, &key);
+    EXPECT_EQ(offered, std::vector<quint64>{123'456});
 }
 
 TEST_F(PhoneServer, ClosingTheServerTellsEveryPhoneTheGameHasEnded) {
