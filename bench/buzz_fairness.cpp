@@ -9,7 +9,10 @@
 // in whole milliseconds (as browsers give it); messages on a connection arrive in order. The keyboard: its
 // events reach the program 0.2 to 3 ms after the press, stamped on a clock of their own.
 //
-// buzz_fairness [RACES_PER_GAP [SEED]]
+// With --late one time reply in 16 is read 0.3 to 1.9 s late, as the game reads a phone's messages only after
+// a message box it opened from that phone's message has closed (no race falls while a box is open).
+//
+// buzz_fairness [--late] [RACES_PER_GAP [SEED]]
 
 #include <algorithm>
 #include <array>
@@ -48,6 +51,9 @@ constexpr double kMinConnectedUs = 10e6;
 constexpr double kRaceAtUs = 120e6;
 constexpr int kEarlierKeys = 10;
 constexpr char kKeys[] = {'q', 'b', 'p'};
+constexpr int kLateOneIn = 16;
+constexpr double kMinLateUs = 300'000;
+constexpr double kMaxLateUs = 1'900'000;
 
 class Sim {
 public:
@@ -55,6 +61,7 @@ public:
 
     [[nodiscard]] GameTime now() const { return now_; }
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
+    std::mt19937_64& random() { return random_; }
     void at(GameTime t, std::function<void()> run) { events_.push({t, seq_++, std::move(run)}); }
 
     // Runs the events and the arbiter's ticks in time order up to `end`.
@@ -121,7 +128,7 @@ struct SimPhone {
     }
 };
 
-Outcome race(std::mt19937_64& random, int phone_count, int gap_ms) {
+Outcome race(std::mt19937_64& random, int phone_count, int gap_ms, bool late) {
     Sim sim(random);
     std::optional<qf::phones::Buzz> first_delivered;
     GameTime delivered_at{};
@@ -146,12 +153,16 @@ Outcome race(std::mt19937_64& random, int phone_count, int gap_ms) {
     }
     const auto send = [&](PhoneId id, GameTime t0) {
         const GameTime reaches = phones[id].travel(sim, sim.now(), false);
-        sim.at(reaches, [&sim, &phones, &arbiter, id, t0, reaches] {
+        sim.at(reaches, [&sim, &phones, &arbiter, id, t0, reaches, late] {
             SimPhone& p = phones[id];
             const PhoneTime t1 = p.clock(reaches);
             const GameTime replies = reaches + Micros{static_cast<std::int64_t>(sim.uniform(100, 2'000))};
             const PhoneTime t2 = p.clock(replies);
-            sim.at(p.travel(sim, replies, true), [&arbiter, id, t0, t1, t2] { arbiter.time_reply(id, t0, t1, t2); });
+            GameTime read = p.travel(sim, replies, true);
+            if (late && std::uniform_int_distribution<int>(1, kLateOneIn)(sim.random()) == 1) {
+                read += Micros{static_cast<std::int64_t>(sim.uniform(kMinLateUs, kMaxLateUs))};
+            }
+            sim.at(read, [&arbiter, id, t0, t1, t2] { arbiter.time_reply(id, t0, t1, t2); });
         });
     };
 
@@ -242,17 +253,20 @@ Outcome race(std::mt19937_64& random, int phone_count, int gap_ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int races = argc > 1 ? std::atoi(argv[1]) : 5000;
-    const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    const bool late = argc > 1 && std::string(argv[1]) == "--late";
+    const int first = late ? 2 : 1;
+    const int races = argc > first ? std::atoi(argv[first]) : 5000;
+    const std::uint64_t seed = argc > first + 1 ? std::strtoull(argv[first + 1], nullptr, 10) : 1;
     std::mt19937_64 random(seed);
 
-    std::printf("%d races per gap and field, seed %llu; hold cap %lld ms\n\n", races,
-                static_cast<unsigned long long>(seed), static_cast<long long>(BuzzArbiter::kHoldCap.count() / 1000));
+    std::printf("%d races per gap and field, seed %llu; hold cap %lld ms%s\n\n", races,
+                static_cast<unsigned long long>(seed), static_cast<long long>(BuzzArbiter::kHoldCap.count() / 1000),
+                late ? "; one time reply in 16 read late" : "");
     qf::bench::RaceTable table(static_cast<double>(BuzzArbiter::kHoldCap.count()) / 1000.0);
     for (std::size_t g = 0; g < kGapsMs.size(); ++g) {
         for (const int phones : {2, 3}) {
             for (int r = 0; r < races; ++r) {
-                table.add(phones - 2, g, race(random, phones, kGapsMs[g]));
+                table.add(phones - 2, g, race(random, phones, kGapsMs[g], late));
             }
         }
     }

@@ -27,7 +27,8 @@ public:
     static GameTime at(int ms) { return kRace + Micros{ms * 1000}; }
 
     void connect(PhoneId phone, int one_way_ms) {
-        links_[phone] = {Micros{one_way_ms * 1000}, Micros{static_cast<std::int64_t>(phone) * 3'600'000'000 / 3}, now};
+        links_[phone] = {Micros{one_way_ms * 1000}, Micros{static_cast<std::int64_t>(phone) * 3'600'000'000 / 3}, now,
+                         nullptr, 0};
         arbiter.connect_phone(phone);
     }
     // The phone stamps the touch with its own clock; `claims_earlier_ms` is how far its clock lies, and
@@ -40,6 +41,10 @@ public:
     }
     void keyboard_presses(char key, int at_ms) {
         schedule(at(at_ms), [=, this] { arbiter.keyboard_buzz(key, at(at_ms)); });
+    }
+    // The phone's time replies, counted from 0, held back this many ms on the way (a reply the game reads late).
+    void holds_replies(PhoneId phone, std::function<int(int reply)> held_ms) {
+        links_.at(phone).held_ms = std::move(held_ms);
     }
     void drops(PhoneId phone, int at_ms) {
         schedule(at(at_ms), [=, this] { arbiter.disconnect_phone(phone); });
@@ -100,14 +105,17 @@ private:
         Micros one_way;
         Micros offset;
         GameTime connected;
+        std::function<int(int)> held_ms;
+        int replies = 0;
         [[nodiscard]] PhoneTime clock(GameTime t) const { return PhoneTime{t - connected + offset}; }
     };
 
     void schedule(GameTime t, std::function<void()> run) { events_.emplace(t, std::move(run)); }
     void answer(const TimeRequest& request) {
-        const Link link = links_.at(request.phone);
+        Link& link = links_.at(request.phone);
         const PhoneTime stamp = link.clock(request.t0 + link.one_way);
-        schedule(request.t0 + 2 * link.one_way,
+        const Micros held{link.held_ms ? link.held_ms(link.replies++) * 1000 : 0};
+        schedule(request.t0 + 2 * link.one_way + held,
                  [=, this] { arbiter.time_reply(request.phone, request.t0, stamp, stamp); });
     }
 
@@ -174,6 +182,22 @@ const Race kRaces[] = {
      },
      "12",
      120 + kMargin},
+    {"a lone time reply read late (after a message box) does not hold the window",
+     {10, 20},
+     [](Track& r) {
+         r.holds_replies(2, [](int reply) { return reply == 7 ? 1500 : 0; });
+         r.phone_presses(1, 'q', 0);
+     },
+     "1",
+     20 + kMargin},
+    {"a phone whose replies are often slow is waited for as long as they take",
+     {10, 20},
+     [](Track& r) {
+         r.holds_replies(2, [](int reply) { return reply % 3 == 0 ? 60 : 0; });
+         r.phone_presses(1, 'q', 0);
+     },
+     "1",
+     80 + kMargin},
     {"a link slower than the cap is not waited for beyond it",
      {10, 200},
      [](Track& r) { r.keyboard_presses('q', 0); },
