@@ -5,11 +5,14 @@
 // A race: two or three phones and the keyboard, each phone connected 10 to 120 s before (long enough for
 // its clock exchanges to run as they would), then everyone presses once, in a random order, one gap apart.
 // Each phone: a one-way delay of 5 to 150 ms, the same both ways; jitter up to 20 ms, its own bound in each
-// direction; a clock off by up to an hour that drifts up to 100 ppm and reads in whole milliseconds (as
-// browsers give it); messages on a connection arrive in order. The keyboard: its events reach the program
-// 0.2 to 3 ms after the press, stamped on a clock of their own.
+// direction; a clock up to an hour ahead of one started at the connection, drifting up to 100 ppm and reading
+// in whole milliseconds (as browsers give it); messages on a connection arrive in order. The keyboard: its
+// events reach the program 0.2 to 3 ms after the press, stamped on a clock of their own.
 //
-// buzz_fairness [RACES_PER_GAP [SEED]]
+// With --late one time reply in 16 is read 0.3 to 1.9 s late, as the game reads a phone's messages only after
+// a message box it opened from that phone's message has closed (no race falls while a box is open).
+//
+// buzz_fairness [--late] [RACES_PER_GAP [SEED]]
 
 #include <algorithm>
 #include <array>
@@ -48,6 +51,9 @@ constexpr double kMinConnectedUs = 10e6;
 constexpr double kRaceAtUs = 120e6;
 constexpr int kEarlierKeys = 10;
 constexpr char kKeys[] = {'q', 'b', 'p'};
+constexpr int kLateOneIn = 16;
+constexpr double kMinLateUs = 300'000;
+constexpr double kMaxLateUs = 1'900'000;
 
 class Sim {
 public:
@@ -55,6 +61,7 @@ public:
 
     [[nodiscard]] GameTime now() const { return now_; }
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
+    std::mt19937_64& random() { return random_; }
     void at(GameTime t, std::function<void()> run) { events_.push({t, seq_++, std::move(run)}); }
 
     // Runs the events and the arbiter's ticks in time order up to `end`.
@@ -102,13 +109,15 @@ struct SimPhone {
     double delay_us = 0;
     double jitter_up_us = 0;
     double jitter_down_us = 0;
+    // Ahead of a clock started at the connection, as performance.now() is with the page.
     double offset_us = 0;
     double drift = 0;
+    GameTime connected{};
     GameTime last_up{};
     GameTime last_down{};
 
     [[nodiscard]] PhoneTime clock(GameTime t) const {
-        const double read = static_cast<double>(t.time_since_epoch().count()) * (1 + drift) + offset_us;
+        const double read = static_cast<double>((t - connected).count()) * (1 + drift) + offset_us;
         return PhoneTime{Micros{static_cast<std::int64_t>(std::floor(read / kPhoneResolutionUs) * kPhoneResolutionUs)}};
     }
     GameTime travel(Sim& sim, GameTime sent, bool up) {
@@ -119,7 +128,7 @@ struct SimPhone {
     }
 };
 
-Outcome race(std::mt19937_64& random, int phone_count, int gap_ms) {
+Outcome race(std::mt19937_64& random, int phone_count, int gap_ms, bool late) {
     Sim sim(random);
     std::optional<qf::phones::Buzz> first_delivered;
     GameTime delivered_at{};
@@ -137,19 +146,23 @@ Outcome race(std::mt19937_64& random, int phone_count, int gap_ms) {
         p.delay_us = sim.uniform(kMinDelayUs, kMaxDelayUs);
         p.jitter_up_us = sim.uniform(0, kMaxJitterUs);
         p.jitter_down_us = sim.uniform(0, kMaxJitterUs);
-        p.offset_us = sim.uniform(-kMaxOffsetUs, kMaxOffsetUs);
+        p.offset_us = sim.uniform(0, kMaxOffsetUs);
         p.drift = sim.uniform(-kMaxDrift, kMaxDrift);
-        const GameTime connects{Micros{static_cast<std::int64_t>(sim.uniform(0, kRaceAtUs - kMinConnectedUs))}};
-        sim.at(connects, [&arbiter, i] { arbiter.connect_phone(i); });
+        p.connected = GameTime{Micros{static_cast<std::int64_t>(sim.uniform(0, kRaceAtUs - kMinConnectedUs))}};
+        sim.at(p.connected, [&arbiter, i] { arbiter.connect_phone(i); });
     }
     const auto send = [&](PhoneId id, GameTime t0) {
         const GameTime reaches = phones[id].travel(sim, sim.now(), false);
-        sim.at(reaches, [&sim, &phones, &arbiter, id, t0, reaches] {
+        sim.at(reaches, [&sim, &phones, &arbiter, id, t0, reaches, late] {
             SimPhone& p = phones[id];
             const PhoneTime t1 = p.clock(reaches);
             const GameTime replies = reaches + Micros{static_cast<std::int64_t>(sim.uniform(100, 2'000))};
             const PhoneTime t2 = p.clock(replies);
-            sim.at(p.travel(sim, replies, true), [&arbiter, id, t0, t1, t2] { arbiter.time_reply(id, t0, t1, t2); });
+            GameTime read = p.travel(sim, replies, true);
+            if (late && std::uniform_int_distribution<int>(1, kLateOneIn)(sim.random()) == 1) {
+                read += Micros{static_cast<std::int64_t>(sim.uniform(kMinLateUs, kMaxLateUs))};
+            }
+            sim.at(read, [&arbiter, id, t0, t1, t2] { arbiter.time_reply(id, t0, t1, t2); });
         });
     };
 
@@ -240,17 +253,20 @@ Outcome race(std::mt19937_64& random, int phone_count, int gap_ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int races = argc > 1 ? std::atoi(argv[1]) : 5000;
-    const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    const bool late = argc > 1 && std::string(argv[1]) == "--late";
+    const int first = late ? 2 : 1;
+    const int races = argc > first ? std::atoi(argv[first]) : 5000;
+    const std::uint64_t seed = argc > first + 1 ? std::strtoull(argv[first + 1], nullptr, 10) : 1;
     std::mt19937_64 random(seed);
 
-    std::printf("%d races per gap and field, seed %llu; hold cap %lld ms\n\n", races,
-                static_cast<unsigned long long>(seed), static_cast<long long>(BuzzArbiter::kHoldCap.count() / 1000));
+    std::printf("%d races per gap and field, seed %llu; hold cap %lld ms%s\n\n", races,
+                static_cast<unsigned long long>(seed), static_cast<long long>(BuzzArbiter::kHoldCap.count() / 1000),
+                late ? "; one time reply in 16 read late" : "");
     qf::bench::RaceTable table(static_cast<double>(BuzzArbiter::kHoldCap.count()) / 1000.0);
     for (std::size_t g = 0; g < kGapsMs.size(); ++g) {
         for (const int phones : {2, 3}) {
             for (int r = 0; r < races; ++r) {
-                table.add(phones - 2, g, race(random, phones, kGapsMs[g]));
+                table.add(phones - 2, g, race(random, phones, kGapsMs[g], late));
             }
         }
     }

@@ -10,7 +10,12 @@
 // once at each gap: everyone presses once, in a random order, one gap apart. The keyboard's events reach the
 // board 0 to 3 ms after the press. The game stays on its first question, put back after every race.
 //
-// buzz_loopback [SESSIONS_PER_FIELD [SEED]]   (default 20: 240 races, under two minutes)
+// With --near the links add no delay or jitter: the phones are as near as loopback is (0 to 1 ms). With --late
+// each phone answers one of its warm-up's time requests 0.3 to 1.9 s late, as a reply the game reads only after
+// a message box it opened from that phone's message has closed. With --lone only the first of each race
+// presses, as when one player alone knows the answer: the others' phones hold the window for nothing.
+//
+// buzz_loopback [--near] [--late] [--lone] [SESSIONS_PER_FIELD [SEED]]   (default 20: 240 races, under two minutes)
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,6 +30,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "loopback_board.h"
@@ -42,6 +48,8 @@ constexpr std::array<const char*, 3> kSeats = {"left", "middle", "right"};
 constexpr double kMinDelayMs = 5;
 constexpr double kMaxDelayMs = 150;
 constexpr double kMaxJitterMs = 20;
+constexpr double kMinLateMs = 300;
+constexpr double kMaxLateMs = 1900;
 constexpr double kMaxOffsetUs = 3600e6;
 constexpr double kMaxKeyLagMs = 3;
 // Time for the presses, the slowest link and the window, with room to spare.
@@ -56,15 +64,28 @@ void at_time(const phones::Server& server, QObject* context, GameTime at, std::f
                        std::move(fn));
 }
 
+struct Links {
+    bool near = false;
+    bool late = false;
+    bool lone = false;
+};
+
 // A phone behind an injected link, answering the game's time requests as the page does.
 class LinkPhone {
 public:
-    LinkPhone(const phones::Server& server, std::mt19937_64& random, const QString& origin)
+    LinkPhone(const phones::Server& server, std::mt19937_64& random, const QString& origin, Links links)
         : server_(server), random_(random), socket_(origin) {
-        delay_ = ms(uniform(kMinDelayMs, kMaxDelayMs));
-        jitter_up_ = uniform(0, kMaxJitterMs);
-        jitter_down_ = uniform(0, kMaxJitterMs);
-        // Ahead, never behind: a page's clock starts at zero with the page, the game's with the program.
+        if (!links.near) {
+            delay_ = ms(uniform(kMinDelayMs, kMaxDelayMs));
+            jitter_up_ = uniform(0, kMaxJitterMs);
+            jitter_down_ = uniform(0, kMaxJitterMs);
+        }
+        if (links.late) {
+            late_reply_ = std::uniform_int_distribution<int>(
+                1, static_cast<int>(phones::ClockEstimator::kWarmupExchanges))(random_);
+            late_by_ = ms(uniform(kMinLateMs, kMaxLateMs));
+        }
+        // Ahead of a clock started with the page, as performance.now() is: page times never run negative.
         offset_ = Micros(static_cast<std::int64_t>(uniform(0, kMaxOffsetUs)));
         QObject::connect(&socket_, &QWebSocket::textMessageReceived, &socket_, [this](const QString& text) {
             const auto m = nlohmann::json::parse(text.toStdString(), nullptr, false);
@@ -87,6 +108,7 @@ public:
     }
 
     bool join(const QUrl& url, const char* seat) {
+        loaded_ = server_.game_now();
         socket_.open(url);
         if (!run_until([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000)) {
             return false;
@@ -105,7 +127,7 @@ public:
 
     // The phone's clock, in whole milliseconds as browsers give it.
     [[nodiscard]] PhoneTime clock_at(GameTime t) const {
-        const auto us = (t.time_since_epoch() + offset_).count();
+        const auto us = (t - loaded_ + offset_).count();
         return PhoneTime(Micros(us - us % 1000));
     }
     // Touched now: stamped, and sent over the link; `sent` is told the game's time it is on the wire.
@@ -113,7 +135,8 @@ public:
         const nlohmann::json m{{"type", "buzz"}, {"pressed", clock_at(server_.game_now()).time_since_epoch().count()}};
         up(m, sent);
     }
-    [[nodiscard]] Micros offset() const { return offset_; }
+    // The phone's clock minus the game's.
+    [[nodiscard]] Micros offset() const { return offset_ - loaded_.time_since_epoch(); }
     [[nodiscard]] double delay_ms() const { return static_cast<double>(delay_.count()) / 1000.0; }
     [[nodiscard]] double longest_ms() const { return delay_ms() + jitter_up_; }
 
@@ -128,18 +151,20 @@ private:
         last = std::max(last, server_.game_now() + delay_ + ms(uniform(0, jitter_ms)));
         return last;
     }
-    void up(const nlohmann::json& m, const std::function<void(GameTime)>& sent) {
-        at_time(server_, &socket_, travel(last_up_, jitter_up_), [this, text = QString::fromStdString(m.dump()), sent] {
-            socket_.sendTextMessage(text);
-            if (sent) {
-                sent(server_.game_now());
-            }
-        });
+    void up(const nlohmann::json& m, const std::function<void(GameTime)>& sent, Micros held = Micros{0}) {
+        at_time(server_, &socket_, travel(last_up_, jitter_up_) + held,
+                [this, text = QString::fromStdString(m.dump()), sent] {
+                    socket_.sendTextMessage(text);
+                    if (sent) {
+                        sent(server_.game_now());
+                    }
+                });
     }
     void answer_clock(std::int64_t t0) {
         at_time(server_, &socket_, travel(last_down_, jitter_down_), [this, t0] {
             const auto t1 = clock_at(server_.game_now()).time_since_epoch().count();
-            up({{"type", "clock"}, {"t0", t0}, {"t1", t1}, {"t2", t1}}, nullptr);
+            up({{"type", "clock"}, {"t0", t0}, {"t1", t1}, {"t2", t1}}, nullptr,
+               ++replies_ == late_reply_ ? late_by_ : Micros{0});
         });
     }
 
@@ -150,8 +175,14 @@ private:
     double jitter_up_ = 0;
     double jitter_down_ = 0;
     Micros offset_{0};
+    GameTime loaded_{};
     GameTime last_up_{};
     GameTime last_down_{};
+    int replies_ = 0;
+    // The reply held back (counted from 1; none at 0), and by how much: that one alone, as on the steady beat
+    // of requests 3 s apart no other reply falls behind a box.
+    int late_reply_ = 0;
+    Micros late_by_{0};
 };
 
 }  // namespace
@@ -161,8 +192,22 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    const int sessions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    Links links;
+    std::vector<const char*> numbers;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--near") {
+            links.near = true;
+        } else if (arg == "--late") {
+            links.late = true;
+        } else if (arg == "--lone") {
+            links.lone = true;
+        } else {
+            numbers.push_back(argv[i]);
+        }
+    }
+    const int sessions = !numbers.empty() ? std::max(1, std::atoi(numbers[0])) : 20;
+    const std::uint64_t seed = numbers.size() > 1 ? std::strtoull(numbers[1], nullptr, 10) : 1;
     std::mt19937_64 random(seed);
 
     bench::LoopbackBoard board(5);
@@ -218,7 +263,7 @@ int main(int argc, char** argv) {
         std::vector<std::unique_ptr<LinkPhone>> field_phones;
         std::vector<phones::PhoneId> ids;
         for (int i = 0; i < phone_count; ++i) {
-            auto& p = field_phones.emplace_back(std::make_unique<LinkPhone>(server, random, origin));
+            auto& p = field_phones.emplace_back(std::make_unique<LinkPhone>(server, random, origin, links));
             p->secret = secrets[static_cast<std::size_t>(i)];
             if (!p->join(url, kSeats[static_cast<std::size_t>(i)])) {
                 std::fprintf(stderr, "buzz_loopback: a phone could not take its seat\n");
@@ -263,7 +308,8 @@ int main(int argc, char** argv) {
                 }
             };
             const GameTime race_at = server.game_now() + Micros(50'000);
-            for (std::size_t k = 0; k < order.size(); ++k) {
+            const std::size_t presses = links.lone ? 1 : order.size();
+            for (std::size_t k = 0; k < presses; ++k) {
                 const int who = order[k];
                 const GameTime pressed = race_at + Micros(static_cast<std::int64_t>(k) * kGapsMs[g] * 1000);
                 if (who == phone_count) {
@@ -286,7 +332,7 @@ int main(int argc, char** argv) {
                             [&, who, phone] { phone->touch([&, who](GameTime t) { arrives(who, t); }); });
                 }
             }
-            const auto contestants = static_cast<int>(order.size());
+            const auto contestants = static_cast<int>(presses);
             run_until([&] { return arrived == contestants && first_judged && !server.arbiter().window_closes(); },
                       kRaceLimitMs);
             // A last straggler's message is let through before the question is read again.
@@ -323,9 +369,11 @@ int main(int argc, char** argv) {
 
     std::printf(
         "%d sessions per field, %d races per gap and field, seed %llu; hold cap %lld ms; real sockets on "
-        "127.0.0.1\n\n",
+        "127.0.0.1%s%s%s\n\n",
         sessions, sessions, static_cast<unsigned long long>(seed),
-        static_cast<long long>(phones::BuzzArbiter::kHoldCap.count() / 1000));
+        static_cast<long long>(phones::BuzzArbiter::kHoldCap.count() / 1000),
+        links.near ? ", no delay added to the links" : "", links.late ? ", one time reply per phone read late" : "",
+        links.lone ? ", one press a race" : "");
     table.print();
     server.close_all();
     return 0;

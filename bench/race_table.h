@@ -47,6 +47,7 @@ public:
         cell.arbiter += o.arbiter_fair ? 1 : 0;
         if (o.judged) {
             added_.push_back(o.added_ms);
+            field_added_[static_cast<std::size_t>(field)].push_back(o.added_ms);
             over_cap_ += o.added_ms > cap_ms_ ? 1 : 0;
             over_twice_slowest_ += o.added_ms >= 2 * o.slowest_ms ? 1 : 0;
             over_twice_longest_ += o.added_ms >= 2 * o.slowest_longest_ms ? 1 : 0;
@@ -83,6 +84,10 @@ public:
                     added_.size());
         std::printf("  median %.1f ms, p99 %.1f ms, max %.1f ms; over the cap: %d races\n", quantile(added_, 0.5),
                     quantile(added_, 0.99), quantile(added_, 1.0), over_cap_);
+        for (std::size_t f = 0; f < field_added_.size(); ++f) {
+            std::printf("  %zu phones + keyboard: median %.1f ms, p99 %.1f ms\n", f + 2, quantile(field_added_[f], 0.5),
+                        quantile(field_added_[f], 0.99));
+        }
         std::printf(
             "  at or over 2x the slowest phone's one-way delay: %d races; at or over 2x the longest it can "
             "take (with jitter): %d races\n",
@@ -101,6 +106,7 @@ private:
     double cap_ms_;
     std::array<std::array<Cell, kGapsMs.size()>, 2> cells_{};
     std::vector<double> added_;
+    std::array<std::vector<double>, 2> field_added_;
     std::vector<double> clock_errors_;
     int over_cap_ = 0;
     int over_twice_slowest_ = 0;

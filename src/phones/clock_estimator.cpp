@@ -72,13 +72,17 @@ void ClockEstimator::estimate() {
     offset_ = Micros{std::llround(offset)};
 
     longest_round_trip_ = Micros{0};
-    Micros longest_back{0};
+    std::vector<Micros> delays;
+    delays.reserve(samples_.size());
     for (const Sample& s : samples_) {
         longest_round_trip_ = std::max(longest_round_trip_, s.round_trip);
         const Micros then{std::llround(offset - drift_ppm_ * age_s(s))};
-        longest_back = std::max(longest_back, s.back + then);
+        delays.push_back(s.back + then);
     }
-    reach_ = std::max(longest_back, Micros{0}) + kReachMargin;
+    const auto covered =
+        delays.begin() + static_cast<std::ptrdiff_t>(kReachQuantile * static_cast<double>(delays.size() - 1));
+    std::nth_element(delays.begin(), covered, delays.end());
+    reach_ = std::max(*covered, Micros{0}) + kReachMargin;
 }
 
 std::optional<ClockEstimator::Line> ClockEstimator::drift_line() const {

@@ -36,7 +36,10 @@ public:
     // Enough quick exchanges, far enough apart, to tell the drift from the jitter.
     static constexpr std::size_t kDriftExchanges = 8;
     static constexpr Micros kDriftSpan{30'000'000};
-    // Added to the longest delay seen, for the jitter the window has not caught.
+    // The share of recent replies whose delay the reach covers: one reply read late (the game's loop held up
+    // elsewhere) must not hold every buzz for as long as it stays among the kept exchanges.
+    static constexpr double kReachQuantile = 0.875;
+    // Added to that delay, for the jitter the exchanges have not caught.
     static constexpr Micros kReachMargin{3'000};
 
     explicit ClockEstimator(GameTime connected) : connected_(connected) {}
@@ -62,8 +65,8 @@ public:
     [[nodiscard]] Micros round_trip() const { return round_trip_; }
     // The longest round trip among the kept exchanges.
     [[nodiscard]] Micros longest_round_trip() const { return longest_round_trip_; }
-    // The longest a message from the phone has lately taken to reach the game, with a margin: a buzz
-    // pressed at time p is in by p + reach().
+    // How long a message from the phone lately takes to reach the game, the slowest eighth of the replies set
+    // aside, with a margin: a buzz pressed at time p is in by p + reach().
     [[nodiscard]] Micros reach() const { return reach_; }
     [[nodiscard]] std::size_t exchanges() const { return replies_; }
 

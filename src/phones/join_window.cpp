@@ -120,6 +120,8 @@ void JoinWindow::pass_on(QKeyEvent* event) {
     QWidget* target = screen->focusWidget() != nullptr ? screen->focusWidget() : screen;
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
                    static_cast<ushort>(event->count()));
+    // A buzz is judged by when its key went down, not by when it got here.
+    copy.setTimestamp(event->timestamp());
     QApplication::sendEvent(target, &copy);
     event->accept();
 }

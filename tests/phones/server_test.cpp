@@ -15,6 +15,7 @@
 #include "app/qt_binding.h"
 #include "content/banks.h"
 #include "core/game.h"
+#include "phones/join_window.h"
 #include "support/qt_board.h"
 
 namespace qf::phones {
@@ -45,11 +46,16 @@ public:
     void send(const std::string& text) { socket_.sendTextMessage(QString::fromStdString(text)); }
 
     // From now on the phone answers the game's time requests as the page does, behind a link that takes
-    // one_way_ms each way, on a clock this far off the machine's.
+    // one_way_ms each way, its clock this far ahead of one started with the page (as performance.now() is).
     void on_link(int one_way_ms, std::chrono::microseconds clock_offset) { link_ = Link{one_way_ms, clock_offset}; }
     [[nodiscard]] std::int64_t clock_now() const {
-        const auto since = std::chrono::steady_clock::now().time_since_epoch() + link_.value_or(Link{}).offset;
+        const auto since = std::chrono::steady_clock::now() - page_loaded_ + link_.value_or(Link{}).offset;
         return std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+    }
+    // The phone's clock minus the machine's steady clock.
+    [[nodiscard]] std::chrono::microseconds clock_lead() const {
+        return link_.value_or(Link{}).offset -
+               std::chrono::duration_cast<std::chrono::microseconds>(page_loaded_.time_since_epoch());
     }
     // A touch on Buzz now, stamped on the phone's clock and sent over its link.
     void touch_buzz() {
@@ -109,6 +115,8 @@ private:
     QWebSocket socket_;
     std::size_t seen_ = 0;
     std::optional<Link> link_;
+    // Page times never run negative, however young the machine.
+    const std::chrono::steady_clock::time_point page_loaded_ = std::chrono::steady_clock::now();
 };
 
 using qf::testing::SeededPlatform;
@@ -423,7 +431,7 @@ TEST_F(PhoneServer, EachPhonesClockIsMeasuredOverItsOwnLinkAndAReplyNobodyAskedF
     auto far = join();
     far->on_link(60, hours(1));
     auto near = join();
-    near->on_link(5, -seconds(5));
+    near->on_link(5, seconds(5));
     const ClockEstimator* far_clock = measured(1);
     const ClockEstimator* near_clock = measured(2);
     ASSERT_TRUE(far_clock && near_clock);
@@ -432,7 +440,7 @@ TEST_F(PhoneServer, EachPhonesClockIsMeasuredOverItsOwnLinkAndAReplyNobodyAskedF
     // within half its round trip, as any such exchange is.
     const auto apart = far_clock->offset() - near_clock->offset();
     const auto bound = (far_clock->round_trip() + near_clock->round_trip()) / 2;
-    EXPECT_LE(std::chrono::abs(apart - Micros(hours(1) + seconds(5))), bound);
+    EXPECT_LE(std::chrono::abs(apart - (far->clock_lead() - near->clock_lead())), bound);
     EXPECT_GE(far_clock->round_trip(), Micros(120'000)) << "both ways of its link";
     EXPECT_GE(near_clock->round_trip(), Micros(10'000));
     EXPECT_GT(far_clock->reach(), Micros(60'000)) << "a buzz from it takes its one way";
@@ -445,7 +453,7 @@ TEST_F(PhoneServer, EachPhonesClockIsMeasuredOverItsOwnLinkAndAReplyNobodyAskedF
 TEST_F(PhoneServer, AnEarlierTouchOnASlowLinkTakesTheTurnFromALaterOneThatArrivedFirst) {
     seat_ann_and_bob();
     auto ann = seated("left");
-    ann->on_link(80, std::chrono::minutes(-20));
+    ann->on_link(80, std::chrono::minutes(20));
     auto bob = seated("right");
     bob->on_link(5, std::chrono::minutes(35));
     ASSERT_TRUE(measured(*server.room().holder(1)) && measured(*server.room().holder(3)));
@@ -479,6 +487,22 @@ TEST_F(PhoneServer, AKeyboardBuzzGoesInAtOnceWithNoPhoneAndWaitsOnlyForAPhoneTha
     EXPECT_TRUE(board().state_is(state::Question)) << "held in the window";
     ASSERT_TRUE(wait([this] { return board().state_is(state::Answer); }));
     EXPECT_EQ(board().intPlayer, 1);
+}
+
+TEST_F(PhoneServer, AKeyTheJoinWindowPassesOnReachesTheBuzzWithItsEventTime) {
+    ScreenWindow* window = started.binding.window(board());
+    ASSERT_NE(window, nullptr);
+    std::vector<quint64> offered;
+    started.binding.buzz_key = [&offered](char16_t, quint64 event_time) {
+        offered.push_back(event_time);
+        return true;
+    };
+    JoinWindow join(server);
+    join.keyboard = [window] { return window; };
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+    key.setTimestamp(123'456);
+    QApplication::sendEvent(&join, &key);
+    EXPECT_EQ(offered, std::vector<quint64>{123'456});
 }
 
 TEST_F(PhoneServer, ClosingTheServerTellsEveryPhoneTheGameHasEnded) {

@@ -16,7 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Phones on steady links of known delay (the same both ways), their clocks hours off the game's; the
+// Phones on steady links of known delay (the same both ways), their clocks hours ahead of one started at the
+// connection (as a page's performance.now() is); the
 // keyboard; a virtual clock that serves the arbiter's ticks and answers its time requests over the links.
 class Track {
 public:
@@ -26,19 +27,24 @@ public:
     static GameTime at(int ms) { return kRace + Micros{ms * 1000}; }
 
     void connect(PhoneId phone, int one_way_ms) {
-        links_[phone] = {Micros{one_way_ms * 1000}, Micros{static_cast<std::int64_t>(phone) * 3'600'000'000 / 3}};
+        links_[phone] = {Micros{one_way_ms * 1000}, Micros{static_cast<std::int64_t>(phone) * 3'600'000'000 / 3}, now,
+                         nullptr, 0};
         arbiter.connect_phone(phone);
     }
     // The phone stamps the touch with its own clock; `claims_earlier_ms` is how far its clock lies, and
     // `held_up_ms` how much longer than usual the buzz takes on the way.
     void phone_presses(PhoneId phone, char key, int at_ms, int claims_earlier_ms = 0, int held_up_ms = 0) {
         const Link link = links_.at(phone);
-        const PhoneTime touch{at(at_ms).time_since_epoch() + link.offset - Micros{claims_earlier_ms * 1000}};
+        const PhoneTime touch = link.clock(at(at_ms)) - Micros{claims_earlier_ms * 1000};
         schedule(at(at_ms) + link.one_way + Micros{held_up_ms * 1000},
                  [=, this] { EXPECT_TRUE(arbiter.phone_buzz(phone, key, touch)); });
     }
     void keyboard_presses(char key, int at_ms) {
         schedule(at(at_ms), [=, this] { arbiter.keyboard_buzz(key, at(at_ms)); });
+    }
+    // The phone's time replies, counted from 0, held back this many ms on the way (a reply the game reads late).
+    void holds_replies(PhoneId phone, std::function<int(int reply)> held_ms) {
+        links_.at(phone).held_ms = std::move(held_ms);
     }
     void drops(PhoneId phone, int at_ms) {
         schedule(at(at_ms), [=, this] { arbiter.disconnect_phone(phone); });
@@ -98,13 +104,18 @@ private:
     struct Link {
         Micros one_way;
         Micros offset;
+        GameTime connected;
+        std::function<int(int)> held_ms;
+        int replies = 0;
+        [[nodiscard]] PhoneTime clock(GameTime t) const { return PhoneTime{t - connected + offset}; }
     };
 
     void schedule(GameTime t, std::function<void()> run) { events_.emplace(t, std::move(run)); }
     void answer(const TimeRequest& request) {
-        const Link link = links_.at(request.phone);
-        const PhoneTime stamp{request.t0.time_since_epoch() + link.one_way + link.offset};
-        schedule(request.t0 + 2 * link.one_way,
+        Link& link = links_.at(request.phone);
+        const PhoneTime stamp = link.clock(request.t0 + link.one_way);
+        const Micros held{link.held_ms ? link.held_ms(link.replies++) * 1000 : 0};
+        schedule(request.t0 + 2 * link.one_way + held,
                  [=, this] { arbiter.time_reply(request.phone, request.t0, stamp, stamp); });
     }
 
@@ -171,6 +182,22 @@ const Race kRaces[] = {
      },
      "12",
      120 + kMargin},
+    {"a lone time reply read late (after a message box) does not hold the window",
+     {10, 20},
+     [](Track& r) {
+         r.holds_replies(2, [](int reply) { return reply == 7 ? 1500 : 0; });
+         r.phone_presses(1, 'q', 0);
+     },
+     "1",
+     20 + kMargin},
+    {"a phone whose replies are often slow is waited for as long as they take",
+     {10, 20},
+     [](Track& r) {
+         r.holds_replies(2, [](int reply) { return reply % 3 == 0 ? 60 : 0; });
+         r.phone_presses(1, 'q', 0);
+     },
+     "1",
+     80 + kMargin},
     {"a link slower than the cap is not waited for beyond it",
      {10, 200},
      [](Track& r) { r.keyboard_presses('q', 0); },
@@ -327,14 +354,21 @@ protected:
                 continue;
             }
             for (const TimeRequest& r : arbiter.tick()) {
-                const PhoneTime stamp{r.t0.time_since_epoch() + 80ms + kBobsClock};
+                const PhoneTime stamp = bobs_clock(r.t0 + 80ms);
                 replies_.emplace(pump.now() + 160, [=, this] { arbiter.time_reply(kBobsPhone, r.t0, stamp, stamp); });
             }
         }
     }
 
+    void connect_bobs_phone() {
+        bobs_page_ = game_now();
+        arbiter.connect_phone(kBobsPhone);
+    }
+    // Bob's clock runs from his page's start, this far ahead.
+    [[nodiscard]] PhoneTime bobs_clock(GameTime t) const { return PhoneTime{t - bobs_page_ + kBobsClock}; }
+
     static constexpr PhoneId kBobsPhone = 1;
-    static constexpr Micros kBobsClock{-1'234'567'890};
+    static constexpr Micros kBobsClock{1'234'567'890};
 
     HeadlessPump pump;
     FrmGame& b = (pump.start(), pump.board());
@@ -343,6 +377,7 @@ protected:
 
 private:
     std::multimap<std::int64_t, std::function<void()>> replies_;
+    GameTime bobs_page_{};
 };
 
 TEST_F(ArbiterBeforeTheGame, WithNoPhonesAnnsKeyReachesTheGameInTheSameMillisecondAsWithoutTheArbiter) {
@@ -368,12 +403,12 @@ TEST_F(ArbiterBeforeTheGame, WithNoPhonesAnnsKeyReachesTheGameInTheSameMilliseco
 
 TEST_F(ArbiterBeforeTheGame, BobsPhoneOnASlowLinkTakesTheTurnFromAnnsLaterKey) {
     face_first_question();
-    arbiter.connect_phone(kBobsPhone);
+    connect_bobs_phone();
     play_for(2000);
     ASSERT_TRUE(b.state_is(state::Question)) << "the question is still being read";
 
     // Bob touches Buzz; his buzz is 80 ms on the way. Ann presses q 30 ms after his touch.
-    const PhoneTime touch{game_now().time_since_epoch() + kBobsClock};
+    const PhoneTime touch = bobs_clock(game_now());
     const std::int64_t touched = pump.now();
     play_for(30);
     arbiter.keyboard_buzz('q', game_now());
@@ -395,7 +430,7 @@ TEST_F(ArbiterBeforeTheGame, InTheFinalRoundBobsEarlierTouchCatchesTheTargetAndA
     pump.press(U'1');
     qf::testing::wait_for_question(pump);
     pump.advance(1);
-    arbiter.connect_phone(kBobsPhone);
+    connect_bobs_phone();
     play_for(2000);
 
     const int target = b.intPickA;
@@ -405,7 +440,7 @@ TEST_F(ArbiterBeforeTheGame, InTheFinalRoundBobsEarlierTouchCatchesTheTargetAndA
     }
     ASSERT_EQ(b.lblValue.number(), target);
 
-    const PhoneTime touch{game_now().time_since_epoch() + kBobsClock};
+    const PhoneTime touch = bobs_clock(game_now());
     play_for(20);
     arbiter.keyboard_buzz('q', game_now());
     play_for(60);

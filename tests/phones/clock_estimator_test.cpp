@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct SimulatedLink {
 class LinkRun {
 public:
     LinkRun(const SimulatedLink& link, std::uint32_t seed) : link_(link), random_(seed) {}
+    // Each reply, counted from 0, held back this long on its way up (a reply the game reads late).
+    std::function<Micros(std::size_t reply)> held_up;
 
     [[nodiscard]] PhoneTime phone_clock(GameTime t) const {
         const double at = static_cast<double>(t.time_since_epoch().count());
@@ -69,7 +72,8 @@ public:
             now = due;
             const GameTime t0 = clock.start_exchange(now);
             const GameTime received = t0 + delay(false);
-            in_flight.push_back({received + delay(true), t0, phone_clock(received), phone_clock(received)});
+            const Micros held = held_up ? held_up(sent_++) : 0us;
+            in_flight.push_back({received + delay(true) + held, t0, phone_clock(received), phone_clock(received)});
         }
     }
 
@@ -82,6 +86,7 @@ public:
 private:
     SimulatedLink link_;
     std::mt19937 random_;
+    std::size_t sent_ = 0;
 };
 
 constexpr SimulatedLink kQuietLink{"a quiet link", 0, 0.0, 30, 0, 0};
@@ -122,6 +127,36 @@ TEST(ClockEstimator, AQuietLinkGivesTheOffsetTheRoundTripAndTheReachExactly) {
     EXPECT_EQ(clock.round_trip(), 60ms);
     EXPECT_EQ(clock.longest_round_trip(), 60ms);
     EXPECT_EQ(clock.reach(), 30ms + ClockEstimator::kReachMargin);
+}
+
+// A reply read late (the game's loop held up by a message box) is one the reach sets aside; replies that are
+// slow again and again are what the link takes, and the reach covers them.
+TEST(ClockEstimator, TheReachSetsAsideALoneLateReplyButNotSlowRepliesThatRecur) {
+    struct Case {
+        const char* what;
+        std::function<Micros(std::size_t)> held_up;
+        GameTime until;
+        Micros reach;
+    };
+    const Micros quiet = 30ms + ClockEstimator::kReachMargin;
+    const Case cases[] = {
+        {"one reply 1.5 s late in the warm-up", [](std::size_t n) { return n == 2 ? Micros{1500ms} : 0us; },
+         game_at(3s), quiet},
+        {"one reply 1.5 s late among a minute of them", [](std::size_t n) { return n == 15 ? Micros{1500ms} : 0us; },
+         game_at(60s), quiet},
+        {"two replies 1.5 s late among a minute of them",
+         [](std::size_t n) { return n == 12 || n == 19 ? Micros{1500ms} : 0us; }, game_at(60s), quiet},
+        {"every fourth reply 100 ms slower", [](std::size_t n) { return n % 4 == 0 ? Micros{100ms} : 0us; },
+         game_at(60s), quiet + 100ms},
+    };
+    for (const Case& c : cases) {
+        ClockEstimator clock(game_at(0s));
+        LinkRun link(kQuietLink, 1);
+        link.held_up = c.held_up;
+        link.run(clock, game_at(0s), c.until);
+        EXPECT_EQ(clock.offset(), 0us) << c.what;
+        EXPECT_EQ(clock.reach(), c.reach) << c.what;
+    }
 }
 
 // Delays each way from 5 to 150 ms, jitter up to 20 ms in either direction or both, clocks up to an hour
