@@ -297,7 +297,10 @@ void Server::received(Room::Id id, const QString& text) {
     } else if (out.delivery && out.buzz) {
         phone_buzz(id, static_cast<char>(out.delivery->key), out.pressed);
     } else if (out.delivery) {
-        binding_->deliver([this, delivery = std::move(*out.delivery)] { give(game_->frmGame, delivery); });
+        // Not inside this socket's signal: a box the tap opens runs a loop that must hear this phone's OK.
+        QTimer::singleShot(0, this, [this, delivery = std::move(*out.delivery)] {
+            binding_->deliver([this, &delivery] { give(game_->frmGame, delivery); });
+        });
     }
 }
 
