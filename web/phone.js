@@ -220,6 +220,8 @@
   }
 
   function ended(reason) {
+    // No box is left to close once the game has gone.
+    if (view) { view.box = 0; }
     // The final standings stay on screen after the game has gone.
     if (view && view.standings) {
       standings();
