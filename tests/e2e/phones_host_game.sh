@@ -126,6 +126,7 @@ done
 ((buzzes > 0)) || fail "no phone could buzz in the final round"
 ok_box 'Game Over' 0
 ok_box 'WINS|tie' 1
+winner=$E2E_TRACE_WHAT
 wait_for_exit 10
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after the winner's box was closed from a phone"
-echo "ok: a whole game run from two phones, $boxes boxes closed from them, ended with status 0 after $((SECONDS - started)) s"
+echo "ok: a whole game run from two phones, $boxes boxes closed from them, ended with status 0 after $((SECONDS - started)) s: $winner"
