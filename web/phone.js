@@ -5,13 +5,16 @@
   const code = location.hash.slice(1);
   const storeKey = "quillfray-seat-" + code;
   const $ = (id) => document.getElementById(id);
-  const sections = ["seats", "board", "topics", "buzz", "answers", "typing", "waiting", "standings"];
+  const sections = ["count", "seats", "board", "topics", "buzz", "answers", "typing", "naming", "box", "waiting",
+    "standings"];
   const retryMs = 1000;
   const retries = 30;
   // The host freed this phone's seat at the computer: its secret is worth nothing any more.
   const seatFreed = 4010;
   const doing = {
-    setup: "The players are being counted and named at the computer.",
+    count: "",
+    name: "",
+    setup: "The players are being named.",
     cards: "Look at the board.",
     topics: "Pick a topic.",
     question: "The question is on the board.",
@@ -97,6 +100,17 @@
     $("result").textContent = v.result ? resultText(v.result) : "";
   }
 
+  // The open box's text, and whom it is about when it is about one player.
+  function boxText() {
+    const v = view;
+    const quoted = "“" + v.message + "”";
+    if (!v.about) { return "On the board: " + quoted; }
+    return (v.about === seat ? "For you: " : "For " + nameOf(v.about) + ": ") + quoted;
+  }
+  function offerBox() {
+    $("box-text").textContent = boxText();
+  }
+
   function standings() {
     const s = view.standings;
     const names = s.winners.map(nameOf);
@@ -117,6 +131,12 @@
       return li;
     }));
     status("The game is over.");
+    const mine = seat ? plateOf(seat) : null;
+    if (view.box && mine && mine.in_play) {
+      offerBox();
+      show(["standings", "box"]);
+      return;
+    }
     show(["standings"]);
   }
 
@@ -133,6 +153,12 @@
       return;
     }
     happenings();
+    // Nobody can sit before the count: every phone may give it.
+    if (view.phase === "count") {
+      status("How many players will play?");
+      show(["count"]);
+      return;
+    }
     if (!mine || !mine.in_play) {
       const inPlay = view.plates.filter((p) => p.in_play);
       if (inPlay.length === 0) {
@@ -156,7 +182,20 @@
       return;
     }
     const myTurn = view.turn === seat;
-    if (view.phase === "topics") {
+    if (view.box) {
+      offerBox();
+      status(view.about === seat ? "About you: close it when you have read it." : "Close it when you have read it.");
+      show(view.phase === "setup" ? ["box"] : ["board", "box"]);
+    } else if (view.phase === "name" && myTurn) {
+      status("The board asks your name.");
+      const wasNaming = !$("naming").hidden;
+      show(["naming"]);
+      if (!wasNaming) { $("name").value = ""; $("name").focus(); }
+    } else if (view.phase === "name") {
+      $("waiting").textContent = nameOf(view.turn) + " is typing a name…";
+      status("Waiting…");
+      show(["waiting"]);
+    } else if (view.phase === "topics") {
       view.topics.forEach((t, i) => { document.querySelectorAll("#topics .choice span")[i].textContent = t; });
       status((view.prompt || "Pick a topic") + ". Any phone may pick.");
       show(["board", "topics"]);
@@ -181,6 +220,8 @@
   }
 
   function ended(reason) {
+    // No box is left to close once the game has gone.
+    if (view) { view.box = 0; }
     // The final standings stay on screen after the game has gone.
     if (view && view.standings) {
       standings();
@@ -274,6 +315,17 @@
       send(message);
     });
   }
+  for (const button of document.querySelectorAll("[data-count]")) {
+    onTap(button, () => send({ type: "count", players: Number(button.dataset.count) }));
+  }
+  onTap($("box-ok"), () => { if (view && view.box) { send({ type: "ok", box: view.box }); } });
+  $("name-ok").addEventListener("click", (event) => {
+    if (event.detail !== 0 && pressedOn !== $("name-ok")) { event.preventDefault(); }
+  });
+  $("naming").addEventListener("submit", (event) => {
+    event.preventDefault();
+    send({ type: "name", text: $("name").value });
+  });
   for (const button of document.querySelectorAll("[data-topic]")) {
     onTap(button, () => send({ type: "topic", n: Number(button.dataset.topic) }));
   }

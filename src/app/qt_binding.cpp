@@ -1,6 +1,7 @@
 #include "app/qt_binding.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <utility>
 
@@ -179,7 +180,30 @@ void QtBinding::end() {
     }
 }
 
+void QtBinding::begin_modal(QMessageBox* box) {
+    ++modal_open_;
+    if (box != nullptr) {
+        open_box_ = box;
+        ++box_number_;
+    }
+}
+
+void QtBinding::press_box_ok(int n) {
+    if (open_box_ == nullptr || n != box_number_) {
+        return;
+    }
+    // Not inside the caller's signal: the box's own loop returns to the game once this has run.
+    QTimer::singleShot(0, open_box_.data(), [this, n] {
+        if (open_box_ != nullptr && n == box_number_ && !ended_) {
+            if (QPushButton* ok = open_box_->defaultButton()) {
+                ok->click();
+            }
+        }
+    });
+}
+
 void QtBinding::end_modal() {
+    open_box_ = nullptr;
     if (--modal_open_ > 0 || ended_) {
         return;
     }

@@ -6,6 +6,8 @@
 // beside them, which takes a QtBinding& and calls deliver().
 
 #include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -38,10 +40,16 @@ public:
     // moment: an open box closes and the handler that opened it goes no further.
     void end_from_outside();
 
-    // Around a message box: the game is held while it is open and gets the keyboard back after.
-    void begin_modal() { ++modal_open_; }
+    // Around a message box: the game is held while it is open and gets the keyboard back after. A box given
+    // here is numbered, counting from 1, and may be closed by press_box_ok.
+    void begin_modal(QMessageBox* box = nullptr);
     void end_modal();
     [[nodiscard]] bool modal_open() const { return modal_open_ > 0; }
+    // The number of the message box open now, 0 while none is.
+    [[nodiscard]] int open_box() const { return open_box_ != nullptr ? box_number_ : 0; }
+    // Presses the OK of box number n, as Enter would, once the events of this turn of the loop are done;
+    // nothing if that box has closed by then.
+    void press_box_ok(int n);
 
     // The window of the screen that is up, or nullptr.
     [[nodiscard]] ScreenWindow* visible_window() const;
@@ -121,6 +129,8 @@ private:
     ScreenWindow* last_shown_ = nullptr;
     bool ended_ = false;
     int modal_open_ = 0;
+    QPointer<QMessageBox> open_box_;
+    int box_number_ = 0;
     int delivering_ = 0;
     bool activate_due_ = false;
     // A screen or text box changed since the keyboard focus was last put right.

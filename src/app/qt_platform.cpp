@@ -79,7 +79,7 @@ void QtPlatform::message_box(std::string_view text, std::string_view title) {
         box.activateWindow();
     });
     if (binding_ != nullptr) {
-        binding_->begin_modal();
+        binding_->begin_modal(&box);
         if (QtTrace* trace = binding_->trace()) {
             trace->tell("box", text);
         }

@@ -42,9 +42,20 @@ public:
         full_ = QLabel::sizeHint();
     }
     [[nodiscard]] QSize sizeHint() const override { return full_; }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {1, full_.height()}; }
 
 protected:
+    // The join window is shown large, and back to normal, by its font.
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            setText(lines_.join(QLatin1Char('\n')));
+            full_ = QLabel::sizeHint();
+            updateGeometry();
+        }
+    }
+
+    [[nodiscard]] QSize minimumSizeHint() const override { return {1, full_.height()}; }
+
     void resizeEvent(QResizeEvent* event) override {
         QLabel::resizeEvent(event);
         QStringList shown;

@@ -1,5 +1,6 @@
 #include "phones/messages.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "ui/one_line.h"
@@ -81,6 +82,22 @@ bool is_hex(std::string_view s) {
     return true;
 }
 
+// A line of text from a phone: at most kMaxLineBytes, one line.
+std::variant<std::string, Refusal> one_line_text(const json& m) {
+    const auto text = m.find("text");
+    if (text == m.end() || !text->is_string()) {
+        return Refusal::NotInSchema;
+    }
+    const auto& s = text->get_ref<const std::string&>();
+    if (s.size() > kMaxLineBytes) {
+        return Refusal::TooLong;
+    }
+    if (!is_one_line(s)) {
+        return Refusal::NotInSchema;
+    }
+    return s;
+}
+
 std::variant<Request, Refusal> request(const json& m) {
     if (!m.is_object()) {
         return Refusal::NotInSchema;
@@ -138,19 +155,27 @@ std::variant<Request, Refusal> request(const json& m) {
         }
         return Refusal::NotInSchema;
     }
-    if (type == "line" && has_only(m, {"type", "text"})) {
-        const auto text = m.find("text");
-        if (text == m.end() || !text->is_string()) {
-            return Refusal::NotInSchema;
+    if ((type == "line" || type == "name") && has_only(m, {"type", "text"})) {
+        auto text = one_line_text(m);
+        if (const auto* r = std::get_if<Refusal>(&text)) {
+            return *r;
         }
-        const auto& s = text->get_ref<const std::string&>();
-        if (s.size() > kMaxLineBytes) {
-            return Refusal::TooLong;
+        if (type == "name") {
+            return Name{std::get<std::string>(std::move(text))};
         }
-        if (!is_one_line(s)) {
-            return Refusal::NotInSchema;
+        return Line{std::get<std::string>(std::move(text))};
+    }
+    if (type == "count" && has_only(m, {"type", "players"})) {
+        if (const auto n = whole(m, "players", 1, 3)) {
+            return Count{*n};
         }
-        return Line{s};
+        return Refusal::NotInSchema;
+    }
+    if (type == "ok" && has_only(m, {"type", "box"})) {
+        if (const auto n = whole(m, "box", 1, std::numeric_limits<int>::max())) {
+            return BoxOk{*n};
+        }
+        return Refusal::NotInSchema;
     }
     return Refusal::NotInSchema;
 }
@@ -236,6 +261,8 @@ std::string encode(const BoardView& v) {
         {"turn", v.turn == 0 ? json(nullptr) : json(seat_name(v.turn))},
         {"prompt", v.prompt},
         {"message", v.message},
+        {"box", v.box},
+        {"about", v.about == 0 ? json(nullptr) : json(seat_name(v.about))},
         {"flash", v.flash},
         {"gibberish", v.gibberish},
         {"clues", v.clues},

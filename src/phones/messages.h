@@ -49,13 +49,25 @@ struct Answer {
 struct Line {
     std::string text;
 };
+// The player count, before it is typed: the key 1, 2 or 3. Any phone may give it, seated or not.
+struct Count {
+    int players = 0;
+};
+// The name the board asks of this phone's player, typed into the name box followed by Enter.
+struct Name {
+    std::string text;
+};
+// OK on the open message box, which the board numbers: an OK meant for a box already closed closes no other.
+struct BoxOk {
+    int box = 0;
+};
 // The answer to the game's time request: t0 echoed, t1 and t2 the page's clock on its receipt and reply.
 struct ClockReply {
     std::int64_t t0 = 0;
     std::int64_t t1 = 0;
     std::int64_t t2 = 0;
 };
-using Request = std::variant<TakeSeat, BuzzTap, Topic, Answer, Line, ClockReply>;
+using Request = std::variant<TakeSeat, BuzzTap, Topic, Answer, Line, ClockReply, Count, Name, BoxOk>;
 
 // Why a message changed nothing. The phone is told, and the server counts each.
 enum class Refusal {
@@ -113,8 +125,9 @@ struct StandingsView {
     friend bool operator==(const StandingsView&, const StandingsView&) = default;
 };
 struct BoardView {
-    // "setup", "cards", "topics", "question", "answer", "typing", "checking" (a typed line is being judged),
-    // "final", "message" or "waiting".
+    // "count" (the player count is asked), "name" (the name box asks the turn's player for a name), "setup",
+    // "cards", "topics", "question", "answer", "typing", "checking" (a typed line is being judged), "final",
+    // "message" or "waiting".
     std::string phase;
     int players = 0;
     int question_number = 0;
@@ -124,12 +137,15 @@ struct BoardView {
     std::array<std::string, 4> choices;
     std::string value;
     std::string timer;
-    // The player who holds the turn, 0 for none.
+    // The player who holds the turn, or whose name is asked; 0 for none.
     int turn = 0;
     // "Answer Ann", as the board shows it.
     std::string prompt;
-    // The text of the message box that is open.
+    // The text of the message box that is open, its number (0: none is open) and the player it is about (0:
+    // nobody in particular).
     std::string message;
+    int box = 0;
+    int about = 0;
     // The final round's name on show.
     std::string flash;
     bool gibberish = false;

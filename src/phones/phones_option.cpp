@@ -1,11 +1,16 @@
 #include "phones/phones_option.h"
 
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QHostAddress>
+#include <QScreen>
 #include <QTcpServer>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/qt_binding.h"
 #include "core/game.h"
+#include "phones/join_size.h"
 #include "phones/join_window.h"
 #include "phones/server.h"
 
@@ -70,9 +75,38 @@ void PhonesOption::start(Game& game, QtBinding& binding) {
     window_ = std::make_unique<JoinWindow>(*server_);
     server_->seats_changed = [this] { window_->refresh(); };
     window_->keyboard = [&binding]() -> QWidget* { return binding.visible_window(); };
-    if (const QWidget* board = binding.window(game.frmGame)) {
-        window_->show_beside(*board);
+    const QWidget* board = binding.window(game.frmGame);
+    if (board == nullptr) {
+        return;
     }
+    if (game.frmGame.intPlayers != 0) {
+        window_->show_beside(*board);
+        return;
+    }
+    // Before the count everyone scans from their seat: the window stands large in the middle of the screen, over
+    // the board, which asks only the count the phones offer too; once counted it goes beside the board.
+    const QScreen* screen = board->screen() != nullptr ? board->screen() : QGuiApplication::primaryScreen();
+    const QRect large = large_join_geometry(screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480));
+    const QFont normal = window_->font();
+    QFont big = normal;
+    big.setPixelSize(large_join_font_px(large, QFontInfo(normal).pixelSize()));
+    window_->setFont(big);
+    window_->setGeometry(large);
+    window_->show();
+    // Above the board, which is raised as the game shows it; the board keeps the keyboard.
+    QTimer::singleShot(0, window_.get(), [w = window_.get()] { w->raise(); });
+    binding.after_event = [this, &game, &binding, normal, follow = std::move(binding.after_event)] {
+        if (follow) {
+            follow();
+        }
+        if (game.frmGame.intPlayers != 0 && !counted_) {
+            counted_ = true;
+            window_->setFont(normal);
+            if (const QWidget* b = binding.window(game.frmGame)) {
+                window_->show_beside(*b);
+            }
+        }
+    };
 }
 
 }  // namespace qf::phones

@@ -35,6 +35,8 @@ private:
     PhonesOption();
     std::unique_ptr<Server> server_;
     std::unique_ptr<JoinWindow> window_;
+    // The players are counted: the join window stands beside the board.
+    bool counted_ = false;
 };
 
 }  // namespace phones

@@ -292,10 +292,15 @@ void Server::received(Room::Id id, const QString& text) {
         }
     }
     // Last, as the game may open a box that runs the loop: no socket work follows it.
-    if (out.delivery && out.buzz) {
+    if (out.delivery && out.delivery->box != 0) {
+        binding_->press_box_ok(out.delivery->box);
+    } else if (out.delivery && out.buzz) {
         phone_buzz(id, static_cast<char>(out.delivery->key), out.pressed);
     } else if (out.delivery) {
-        binding_->deliver([this, delivery = std::move(*out.delivery)] { give(game_->frmGame, delivery); });
+        // Not inside this socket's signal: a box the tap opens runs a loop that must hear this phone's OK.
+        QTimer::singleShot(0, this, [this, delivery = std::move(*out.delivery)] {
+            binding_->deliver([this, &delivery] { give(game_->frmGame, delivery); });
+        });
     }
 }
 
@@ -427,7 +432,8 @@ void Server::ping_all() {
 
 Moment Server::moment() const {
     const bool board_up = game_->frmGame.visible() && !game_->frmBlack.visible();
-    return Moment{game_->frmGame, board_up && !binding_->ended() && !binding_->modal_open(), box_text_};
+    return Moment{game_->frmGame, board_up && !binding_->ended() && !binding_->modal_open(), box_text_,
+                  binding_->open_box()};
 }
 
 void Server::board_changed() {

@@ -14,6 +14,12 @@ bool answer_box_open(const Moment& now) {
            b.focus() == &b.txtGAnswer;
 }
 
+// The name box is open for the player whose name it asks.
+bool name_box_open(const Moment& now) {
+    const FrmGame& b = now.board;
+    return now.board_has_keyboard && b.plate_being_named() != 0 && b.txtInput.enabled() && b.focus() == &b.txtInput;
+}
+
 // A typed line is being judged: the box shows it, closed to typing, while its player still holds the turn.
 bool line_being_checked(const FrmGame& b) {
     return b.gibberish() && b.state_is(state::Question) && b.txtGAnswer.visible() && !b.txtGAnswer.enabled() &&
@@ -60,8 +66,32 @@ bool keys_reach_board(const Moment& now) { return now.board_has_keyboard && now.
 
 std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Moment& now) {
     const FrmGame& b = now.board;
+    // Nobody can sit before the count: any phone may give it.
+    if (const auto* count = std::get_if<Count>(&tap)) {
+        if (!b.state_is(state::PNumber) || !keys_reach_board(now)) {
+            return Refusal::NotNow;
+        }
+        return key(static_cast<char16_t>(u'0' + count->players));
+    }
     if (player == 0) {
         return Refusal::NotSeated;
+    }
+    if (const auto* ok = std::get_if<BoxOk>(&tap)) {
+        if (now.box == 0 || ok->box != now.box) {
+            return Refusal::NotNow;
+        }
+        Delivery d;
+        d.box = ok->box;
+        return d;
+    }
+    if (const auto* name = std::get_if<Name>(&tap)) {
+        if (!name_box_open(now)) {
+            return Refusal::NotNow;
+        }
+        if (b.plate_being_named() != player) {
+            return Refusal::NotYourTurn;
+        }
+        return Delivery{0, name->text, true, 0};
     }
     if (std::holds_alternative<Topic>(tap)) {
         if (!b.state_is(state::CTopic1) || !keys_reach_board(now)) {
@@ -101,13 +131,16 @@ std::variant<Delivery, Refusal> decide(const Request& tap, int player, const Mom
 }
 
 void give(FrmGame& board, const Delivery& delivery) {
+    if (delivery.box != 0) {
+        return;
+    }
     if (delivery.key != 0) {
         if (board.on_key_press) {
             board.on_key_press(delivery.key);
         }
         return;
     }
-    TextBox& box = board.txtGAnswer;
+    TextBox& box = delivery.to_name_box ? board.txtInput : board.txtGAnswer;
     box.set_text(delivery.line);
     if (box.on_key_down) {
         box.on_key_down(kKeyEnter, 0);
@@ -129,9 +162,15 @@ BoardView view_of(const Moment& now, const std::array<bool, 3>& taken) {
         }
     }
     const bool setup = b.state_is(state::PNumber) || b.state_is(state::Name) || b.state_is(state::Intro);
-    if (!now.message.empty()) {
+    if (!now.message.empty() || now.box != 0) {
         v.phase = "message";
         v.message = std::string(now.message);
+        v.box = now.box;
+    } else if (b.state_is(state::PNumber) && keys_reach_board(now)) {
+        v.phase = "count";
+    } else if (name_box_open(now)) {
+        v.phase = "name";
+        v.turn = b.plate_being_named();
     } else if (setup && b.visible()) {
         v.phase = "setup";
     } else if (!b.visible()) {
@@ -224,6 +263,12 @@ BoardView ViewFollower::next(const Moment& now, const std::array<bool, 3>& taken
         answer_is_line_ = b.gibberish();
         right_answer_ = b.gibberish() ? b.strAnswer : right != nullptr ? right->caption() : std::string();
     }
+    if (v.box != 0 && (!last_ || last_->box != v.box)) {
+        // A box about the answer, the line or the name of the turn's player, who may have lost the turn as
+        // it opened; a box straight after another is about the same player.
+        about_ = v.turn != 0 ? v.turn : last_ && last_->box == 0 ? last_->turn : last_ ? about_ : 0;
+    }
+    v.about = v.box != 0 ? about_ : 0;
     v.result = result_;
     last_ = v;
     return v;

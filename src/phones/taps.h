@@ -19,12 +19,17 @@ struct Moment {
     bool board_has_keyboard = false;
     // The open box's text, if any.
     std::string_view message;
+    // The open box's number, counting every box opened since the start; 0 while none is open.
+    int box = 0;
 };
 
-// A key a player would press, or, with key 0, a line typed into the answer box followed by Enter.
+// A key a player would press, or, with key 0, a line typed into the answer box (or the name box) followed by
+// Enter, or the OK of the open message box with this number, as Enter would press it.
 struct Delivery {
     char16_t key = 0;
     std::string line;
+    bool to_name_box = false;
+    int box = 0;
 };
 
 // What a tap from the phone on player's seat (0: none) does now.
@@ -34,7 +39,8 @@ struct Delivery {
 [[nodiscard]] bool keys_reach_board(const Moment& now);
 
 // Gives a delivery to the game as the keyboard would: a key to the board's key handler, a line into the
-// answer box followed by Enter. Call inside the driver's door.
+// answer box or the name box followed by Enter. Call inside the driver's door. A box's OK is the driver's
+// own to press: the door is shut while a box is open.
 void give(FrmGame& board, const Delivery& delivery);
 
 // What the phones show of the board now; `taken` says which seats hold a phone. No result: that takes the
@@ -55,6 +61,8 @@ private:
     // A multiple-choice question's right choice, or a gibberish question's line, while it is asked.
     std::string right_answer_;
     bool answer_is_line_ = false;
+    // Whom the open box is about: the turn's player as the box opened, kept for the boxes that follow it.
+    int about_ = 0;
 };
 
 }  // namespace qf::phones

@@ -185,6 +185,10 @@ const Label* FrmGame::name_on_show() const {
     return shown;
 }
 
+int FrmGame::plate_being_named() const {
+    return state_is(state::Name) && txtInput.visible() ? plate_of_player(intPlayer, intPlayers) : 0;
+}
+
 bool FrmGame::over() const { return final_round() && lblQNumber.number() > kFinishedTargetsBeforeEnd; }
 
 // The board's event table: every event goes to the handler named after its

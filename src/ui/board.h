@@ -81,6 +81,15 @@ struct BoardVariables {
     }
 }
 
+// The plate of the n-th player named: one player plays on the middle plate, two on the left and right ones,
+// three on all in order; 0 for a player beyond the count.
+[[nodiscard]] constexpr int plate_of_player(int n, int players) {
+    if (n < 1 || n > players || players > 3) {
+        return 0;
+    }
+    return players == 1 ? 2 : players == 2 ? (n == 1 ? 1 : 3) : n;
+}
+
 class FrmGame : public Screen, public BoardVariables {
 public:
     explicit FrmGame(Game& game);
@@ -142,6 +151,8 @@ public:
     [[nodiscard]] bool gibberish() const { return is_gibberish_id(intQuestion); }
     // The final round's name on show, nullptr while none is.
     [[nodiscard]] const Label* name_on_show() const;
+    // The plate whose name the name box asks for, 0 while no name is asked.
+    [[nodiscard]] int plate_being_named() const;
     // The final round has run all its targets: the game is over.
     [[nodiscard]] bool over() const;
 

@@ -99,6 +99,12 @@ STANDINGS = board(phase="message", question_number=15, message="Ann WINS!  You e
                   standings={"plates": [{"seat": "left", "name": "Ann", "score": "18800"},
                                         {"seat": "right", "name": "Rosencrantz & Guildenstern", "score": "9100"}],
                              "winners": ["left"]})
+COUNT = board(phase="count", players=0, question_number=0,
+              plates=[plate(s, in_play=False) for s in ("left", "middle", "right")])
+NAMING = board(phase="name", question_number=0, turn="left",
+               plates=[plate("left", taken=True), plate("middle", in_play=False), plate("right", taken=True)])
+BOXED = dict(RESULT, box=5, about="left")
+WINNER_BOX = dict(STANDINGS, box=31, about=None)
 
 
 class Page:
@@ -326,6 +332,52 @@ def checks(web, shots):
         gone = page.js("return localStorage.getItem(arguments[0])", "quillfray-seat-" + CODE)
         check(page, failures, gone is None, "a seat freed by the host forgets its secret and joins again")
 
+        # Nobody at the keyboard: any phone counts, the plate asked names itself, a seated phone closes a box.
+        page.open(None)
+        page.receive(COUNT)
+        page.until(lambda: page.shown("count"), "no count before the players are counted")
+        names = [page.control("count", n).accessible_name for n in ("1", "2", "3")]
+        check(page, failures, names == ["1 player", "2 players", "3 players"], f"the count is offered: {names}")
+        page.tap(page.centre(page.control("count", "2")), 0.05)
+        check(page, failures, page.sent("count") == [{"type": "count", "players": 2}],
+              f"a tap on 2 players counts two: {page.sent('count')}")
+        page.open("left")
+        page.receive(NAMING)
+        page.until(lambda: page.shown("naming"), "the plate asked is not offered its name")
+        field = page.control("naming", "Your name")
+        check(page, failures, field is not None and page.control("naming", "OK") is not None,
+              "the plate asked gets the field 'Your name' and OK")
+        field.send_keys("Ann", Keys.ENTER)
+        page.until(lambda: page.sent("name"), "Enter in the name field sent nothing")
+        check(page, failures, page.sent("name") == [{"type": "name", "text": "Ann"}],
+              f"Enter in the field sends the name: {page.sent('name')}")
+        page.open("right")
+        page.receive(NAMING)
+        check(page, failures, not page.shown("naming") and "Left is typing a name" in page.text("waiting"),
+              f"another plate's phone waits: '{page.text('waiting')}'")
+        page.receive(BOXED)
+        page.until(lambda: page.shown("box"), "no box on a seated phone")
+        check(page, failures, page.text("box-text") == "For Ann: “CORRECT!”" and page.text("result") ==
+              "Ann was right: +1000. The answer: Mars", f"another phone is told whom the box is about: "
+              f"'{page.text('box-text')}', '{page.text('result')}'")
+        page.tap(page.centre(page.control("box", "OK")), 0.05)
+        check(page, failures, page.sent("ok") == [{"type": "ok", "box": 5}], f"OK names its box: {page.sent('ok')}")
+        page.open("left")
+        page.receive(BOXED)
+        page.until(lambda: page.shown("box"), "no box on the player's phone")
+        check(page, failures, page.text("box-text") == "For you: “CORRECT!”", f"'{page.text('box-text')}'")
+        page.open(None)
+        page.receive(BOXED)
+        check(page, failures, not page.shown("box"), "a phone without a seat closes no box")
+        page.open("right")
+        page.receive(WINNER_BOX)
+        page.until(lambda: page.shown("box"), "no winner box")
+        check(page, failures, page.shown("standings") and page.text("box-text").startswith("On the board: “Ann WINS!"),
+              f"the winner's box beside the standings: '{page.text('box-text')}'")
+        page.js("window.fakeSocket.closeWith(1001, 'The game has ended.')")
+        check(page, failures, page.shown("standings") and not page.shown("box"),
+              "after the end the standings stay and the box goes")
+
         # Layout: a long name wraps at its spaces at 320x568; sideways, Buzz and the four answers fit.
         page.resize(320, 568)
         page.open("right")
@@ -348,6 +400,13 @@ def checks(web, shots):
         page.receive(ANSWER)
         outside = page.fits("answers", "question")
         check(page, failures, outside == [], f"sideways, the four answers fit: {outside or 'all in view'}")
+        for view, seat, ids in ((COUNT, None, ("count",)), (NAMING, "left", ("naming",)), (BOXED, "right", ("box",)),
+                                (WINNER_BOX, "left", ("box", "standings"))):
+            page.open(seat)
+            page.receive(view)
+            page.until(lambda: page.shown(ids[0]), f"no #{ids[0]}")
+            outside = page.fits(*ids)
+            check(page, failures, outside == [], f"sideways, {' and '.join(ids)} fit: {outside or 'all in view'}")
 
         if shots:
             save_shots(page, pathlib.Path(shots))
@@ -360,7 +419,8 @@ def checks(web, shots):
 def save_shots(page, where):
     where.mkdir(parents=True, exist_ok=True)
     scenes = [("turn", "left", ANSWER), ("result", "right", RESULT), ("clues", "left", CLUES),
-              ("standings", "left", STANDINGS)]
+              ("standings", "left", STANDINGS), ("count", None, COUNT), ("name", "left", NAMING),
+              ("box", "right", BOXED), ("winner-box", "left", WINNER_BOX)]
     for width, height in ((390, 844), (844, 390)):
         page.resize(width, height)
         for name, seat, view in scenes:

@@ -30,6 +30,15 @@ bool same(const Request& a, const Request& b) {
     if (const auto* t = std::get_if<Line>(&a)) {
         return t->text == std::get<Line>(b).text;
     }
+    if (const auto* t = std::get_if<Name>(&a)) {
+        return t->text == std::get<Name>(b).text;
+    }
+    if (const auto* t = std::get_if<Count>(&a)) {
+        return t->players == std::get<Count>(b).players;
+    }
+    if (const auto* t = std::get_if<BoxOk>(&a)) {
+        return t->box == std::get<BoxOk>(b).box;
+    }
     if (const auto* t = std::get_if<BuzzTap>(&a)) {
         return t->pressed == std::get<BuzzTap>(b).pressed;
     }
@@ -65,6 +74,16 @@ TEST(PhoneMessages, EveryMessageOfTheSchemaIsRead) {
         {R"({"type":"line","text":"a\u00a0b\u2027c\u202a"})", Line{"a\u00a0b\u2027c\u202a"}},
         {R"({"type":"line","text":")" + std::string(kMaxLineBytes, 'x') + R"("})",
          Line{std::string(kMaxLineBytes, 'x')}},
+        {R"({"type":"count","players":1})", Count{1}},
+        {R"({"players":3,"type":"count"})", Count{3}},
+        {R"({"type":"name","text":"Ann"})", Name{"Ann"}},
+        {R"({"type":"name","text":""})", Name{""}},
+        {R"({"type":"name","text":"  "})", Name{"  "}},
+        {R"({"type":"name","text":"Zo\u00eb \ud83d\ude00"})", Name{"Zoë \xF0\x9F\x98\x80"}},
+        {R"({"type":"name","text":")" + std::string(kMaxLineBytes, 'n') + R"("})",
+         Name{std::string(kMaxLineBytes, 'n')}},
+        {R"({"type":"ok","box":1})", BoxOk{1}},
+        {R"({"type":"ok","box":2147483647})", BoxOk{2147483647}},
     };
     for (const auto& c : cases) {
         const auto got = decode(c.text);
@@ -125,6 +144,27 @@ TEST(PhoneMessages, AnythingElseIsRefusedWithItsReason) {
         {R"({"type":"clock","t0":1,"t1":2,"t2":true})", Refusal::NotInSchema},
         {R"({"type":"clock","t0":1,"t1":2,"t2":9007199254740992})", Refusal::NotInSchema},
         {R"({"type":"line","text":["a"]})", Refusal::NotInSchema},
+        {R"({"type":"count"})", Refusal::NotInSchema},
+        {R"({"type":"count","players":0})", Refusal::NotInSchema},
+        {R"({"type":"count","players":4})", Refusal::NotInSchema},
+        {R"({"type":"count","players":"2"})", Refusal::NotInSchema},
+        {R"({"type":"count","players":2,"n":2})", Refusal::NotInSchema},
+        {R"({"type":"count","n":2})", Refusal::NotInSchema},
+        {R"({"type":"name"})", Refusal::NotInSchema},
+        {R"({"type":"name","text":null})", Refusal::NotInSchema},
+        {R"({"type":"name","text":"Ann","seat":"left"})", Refusal::NotInSchema},
+        {R"({"type":"name","text":"Ann\nBob"})", Refusal::NotInSchema},
+        {R"({"type":"name","text":"tab\tbed"})", Refusal::NotInSchema},
+        {R"({"type":"name","text":"\u0085next"})", Refusal::NotInSchema},
+        {R"({"type":"name","text":"a\u2028b"})", Refusal::NotInSchema},
+        {R"({"type":"name","text":")" + std::string(kMaxLineBytes + 1, 'n') + R"("})", Refusal::TooLong},
+        {R"({"type":"ok"})", Refusal::NotInSchema},
+        {R"({"type":"ok","box":0})", Refusal::NotInSchema},
+        {R"({"type":"ok","box":-3})", Refusal::NotInSchema},
+        {R"({"type":"ok","box":2147483648})", Refusal::NotInSchema},
+        {R"({"type":"ok","box":1.5})", Refusal::NotInSchema},
+        {R"({"type":"ok","box":"1"})", Refusal::NotInSchema},
+        {R"({"type":"ok","box":1,"text":"CORRECT!"})", Refusal::NotInSchema},
         {R"({"type":"line","text":")" + std::string(kMaxLineBytes + 1, 'x') + R"("})", Refusal::TooLong},
         {std::string(kMaxMessageBytes + 1, ' '), Refusal::TooLong},
         {std::string(kMaxMessageBytes / 2, '[') + std::string(kMaxMessageBytes / 2, ']'), Refusal::NotInSchema},
@@ -166,7 +206,7 @@ TEST(PhoneMessages, TheGameSpeaksJsonThePageCanRead) {
     EXPECT_TRUE(nlohmann::json::parse(encode(BoardView{}))["turn"].is_null());
 }
 
-TEST(PhoneMessages, TheBoardCarriesTheCluesTheLastResultAndTheStandingsOrNullWithout) {
+TEST(PhoneMessages, TheBoardCarriesTheCluesTheLastResultTheStandingsAndTheOpenBoxOrNullWithout) {
     BoardView v;
     v.phase = "checking";
     v.clues = {"It is said by a ghost.", "It is about time."};
@@ -174,6 +214,16 @@ TEST(PhoneMessages, TheBoardCarriesTheCluesTheLastResultAndTheStandingsOrNullWit
     v.standings = StandingsView{{{1, "Ann", "18800"}, {3, "Bob", "18800"}, {2, "Cy", "-100"}}, {1, 3}};
     const auto with = nlohmann::json::parse(encode(v));
     const auto without = nlohmann::json::parse(encode(BoardView{}));
+    BoardView box;
+    box.phase = "message";
+    box.message = "CORRECT!";
+    box.box = 7;
+    box.about = 3;
+    const auto boxed = nlohmann::json::parse(encode(box));
+    BoardView naming;
+    naming.phase = "name";
+    naming.turn = 2;
+    const auto named = nlohmann::json::parse(encode(naming));
     const std::pair<nlohmann::json, nlohmann::json> cases[] = {
         {with["phase"], "checking"},
         {with["clues"], {"It is said by a ghost.", "It is about time."}},
@@ -184,6 +234,13 @@ TEST(PhoneMessages, TheBoardCarriesTheCluesTheLastResultAndTheStandingsOrNullWit
         {without["clues"], nlohmann::json::array()},
         {without["result"], nullptr},
         {without["standings"], nullptr},
+        {without["box"], 0},
+        {without["about"], nullptr},
+        {boxed["phase"], "message"},
+        {boxed["box"], 7},
+        {boxed["about"], "right"},
+        {named["phase"], "name"},
+        {named["turn"], "middle"},
     };
     for (const auto& [got, expected] : cases) {
         EXPECT_EQ(got, expected);

@@ -24,6 +24,9 @@ const std::string kBuzz = R"({"type":"buzz"})";
 std::string topic(int n) { return R"({"type":"topic","n":)" + std::to_string(n) + "}"; }
 std::string answer(int n) { return R"({"type":"answer","n":)" + std::to_string(n) + "}"; }
 std::string line(std::string_view text) { return nlohmann::json{{"type", "line"}, {"text", text}}.dump(); }
+std::string count(int n) { return R"({"type":"count","players":)" + std::to_string(n) + "}"; }
+std::string name(std::string_view text) { return nlohmann::json{{"type", "name"}, {"text", text}}.dump(); }
+std::string ok(int box) { return R"({"type":"ok","box":)" + std::to_string(box) + "}"; }
 
 // What a phone was told: "seated", or the code of a refusal.
 std::string told(const Room::Outcome& out) {
@@ -52,10 +55,13 @@ protected:
     std::string tap(Room::Id id, const std::string& text) {
         auto out = send(id, text);
         if (out.delivery) {
+            if (out.delivery->box != 0) {
+                return "ok " + std::to_string(out.delivery->box);
+            }
             if (out.delivery->key != 0) {
                 return std::string("key ") + static_cast<char>(out.delivery->key);
             }
-            return "line " + out.delivery->line;
+            return (out.delivery->to_name_box ? "name " : "line ") + out.delivery->line;
         }
         return told(out);
     }
@@ -65,6 +71,9 @@ protected:
         // Through the pump's own door, as the server goes through the binding's.
         if (out.delivery->key != 0) {
             pump.press(out.delivery->key);
+        } else if (out.delivery->to_name_box) {
+            b.txtInput.set_text(out.delivery->line);
+            pump.press(U'\r');
         } else {
             b.txtGAnswer.set_text(out.delivery->line);
             pump.press(U'\r');
@@ -304,6 +313,54 @@ TEST_F(PhonesInTheRoom, PhonesSeeThePhaseTheTopicsTheChoicesAndWhoHoldsTheTurn) 
     const Moment boxed{b, false, "CORRECT!"};
     EXPECT_EQ(view_of(boxed, room.taken()).phase, "message");
     EXPECT_EQ(view_of(boxed, room.taken()).message, "CORRECT!");
+}
+
+TEST_F(PhonesInTheRoom, AnyPhoneCountsThePlayersEachNamesOnlyItsOwnPlateAndSeatedPhonesCloseTheOpenBox) {
+    // Before the count nobody can sit, so any phone may give it, but only while a key would reach the board.
+    EXPECT_EQ(view_of(now(), room.taken()).phase, "count");
+    EXPECT_EQ(told(room.receive(3, count(2), Moment{b, false, {}}, ms += 100)), "not_now") << "a box is open";
+    EXPECT_EQ(tap(3, name("Ann")), "not_seated");
+    EXPECT_EQ(tap(3, count(2)), "key 2");
+    deliver(3, count(2));
+    EXPECT_EQ(b.intPlayers, 2);
+    EXPECT_EQ(tap(1, count(3)), "not_now") << "counted once";
+
+    // A seat may be taken before its name is asked; the name goes only from the phone on the plate named.
+    ASSERT_EQ(told(send(1, seat("left"))), "seated");
+    ASSERT_EQ(told(send(2, seat("right"))), "seated");
+    EXPECT_EQ(tap(1, name("Ann")), "not_now") << "the prompt is still sliding in";
+    pump.advance(1000);
+    auto v = view_of(now(), room.taken());
+    EXPECT_EQ(v.phase, "name");
+    EXPECT_EQ(v.turn, 1);
+    EXPECT_EQ(tap(2, name("Bob")), "not_your_turn");
+    EXPECT_EQ(tap(3, name("Bob")), "not_seated");
+    EXPECT_EQ(tap(1, name("Ann")), "name Ann");
+    deliver(1, name("Ann"));
+    EXPECT_EQ(b.lblName10.caption(), "Ann");
+    pump.advance(1000);
+    EXPECT_EQ(view_of(now(), room.taken()).turn, 3);
+    EXPECT_EQ(tap(1, name("Ann again")), "not_your_turn");
+    // An empty name gets its default name and its box, as Enter in an empty box does.
+    const auto boxes = pump.messages().size();
+    deliver(2, name(""));
+    EXPECT_EQ(b.lblName30.caption(), "Gertrude");
+    EXPECT_EQ(pump.messages().size(), boxes + 1);
+    EXPECT_EQ(tap(2, name("Bob")), "not_now") << "every name is in";
+
+    // Box 4 is open: a seated phone's OK for it counts; one for another box, or from no seat, does not.
+    const Moment boxed{b, false, "CORRECT!", 4};
+    const auto at_box = [&](Room::Id id, const std::string& text) {
+        auto out = room.receive(id, text, boxed, ms += 100);
+        return out.delivery ? "ok " + std::to_string(out.delivery->box) : told(out);
+    };
+    EXPECT_EQ(at_box(1, ok(4)), "ok 4");
+    EXPECT_EQ(at_box(2, ok(4)), "ok 4") << "the binding presses it once: the box is gone for the second";
+    EXPECT_EQ(at_box(1, ok(3)), "not_now") << "an OK meant for a box already closed";
+    EXPECT_EQ(at_box(3, ok(4)), "not_seated");
+    EXPECT_EQ(at_box(1, kBuzz), "not_now");
+    EXPECT_EQ(at_box(1, count(1)), "not_now");
+    EXPECT_EQ(tap(1, ok(4)), "not_now") << "no box is open";
 }
 
 }  // namespace

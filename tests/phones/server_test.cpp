@@ -259,7 +259,7 @@ TEST_F(PhoneServer, APhoneJoinsAndIsToldOfTheBoardAtOnce) {
     auto phone = join();
     const auto first = phone->wait_type("board");
     ASSERT_TRUE(first);
-    EXPECT_EQ((*first)["phase"], "setup");
+    EXPECT_EQ((*first)["phase"], "count");
     seat_ann_and_bob();
     const auto topics = phone->wait_phase("topics");
     ASSERT_TRUE(topics);

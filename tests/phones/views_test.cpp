@@ -20,7 +20,9 @@ using qf::testing::wait_for_question;
 class FollowedGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        pump.on_message = [this](const Message& m) { boxed.push_back(follower.next(Moment{b, false, m.text}, {})); };
+        pump.on_message = [this](const Message& m) {
+            boxed.push_back(follower.next(Moment{b, false, m.text, ++boxes}, {}));
+        };
     }
     BoardView look() { return follower.next(Moment{b, pump.active_screen() == &b, {}}, {}); }
     void seat_ann_and_bob() {
@@ -37,6 +39,7 @@ protected:
     FrmGame& b = (pump.start(), pump.board());
     ViewFollower follower;
     std::vector<BoardView> boxed;
+    int boxes = 0;
 };
 
 TEST_F(FollowedGame, EveryPhoneSeesWhoseTurnItIsTheValueAndCountdownAndWhoseResultWithTheRightChoice) {
@@ -124,6 +127,52 @@ TEST_F(FollowedGame, AGibberishQuestionShowsItsCluesAndChecksALineWithoutGivingA
         pump.advance(100);
     }
     EXPECT_EQ(look().result, (ResultView{3, true, value2, b.strAnswer}));
+}
+
+TEST_F(FollowedGame, EveryBoxIsAboutThePlayerWhoseNameOrAnswerItTellsOfAndABoxForNobodyIsAboutNobody) {
+    pump.press(U'2');
+    pump.advance(1000);
+    auto v = look();
+    EXPECT_EQ(v.phase, "name");
+    EXPECT_EQ(v.turn, 1);
+    pump.enter();
+    ASSERT_EQ(boxed.size(), 1u);
+    EXPECT_EQ(boxed[0].message.rfind("No name?", 0), 0u) << boxed[0].message;
+    EXPECT_EQ(boxed[0].box, 1);
+    EXPECT_EQ(boxed[0].about, 1);
+    pump.advance(1000);
+    EXPECT_EQ(look().turn, 3) << "two players: the second name is the right plate's";
+    pump.type("Bob");
+    pump.enter();
+    pump.advance(3000);
+    (void)look();
+
+    // Bob answers wrong: the box and the right choice shown after it are about him, not about a turn.
+    pump.press(U'1');
+    wait_for_question(pump);
+    (void)look();
+    pump.press(U'p');
+    (void)look();
+    boxed.clear();
+    pump.press(static_cast<char32_t>(U'0' + wrong_choice()));
+    ASSERT_EQ(boxed.size(), 2u);
+    for (const auto& box : boxed) {
+        EXPECT_EQ(box.about, 3) << box.message;
+    }
+    EXPECT_NE(boxed[1].box, boxed[0].box);
+    EXPECT_EQ(look().about, 0) << "no box is open";
+
+    // Nobody buzzes the next question: its answer is told to nobody in particular.
+    for (int waited = 0; waited < 5000 && !b.state_is(state::CTopic1); waited += 10) {
+        pump.advance(10);
+    }
+    pump.press(U'1');
+    wait_for_question(pump);
+    (void)look();
+    boxed.clear();
+    qf::testing::end_question(pump);
+    ASSERT_FALSE(boxed.empty());
+    EXPECT_EQ(boxed[0].about, 0) << boxed[0].message;
 }
 
 struct Ending {

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Nobody at the computer: Ann and Bob run a whole game from two phone browsers (headless Chromium) on the
+# real program, and no key reaches it from start to end. A phone counts the players, each names its own
+# plate, the phones pick topics, buzz, answer and send lines, and every message box is closed with a
+# phone's OK, the winner's box last, which ends the program with status 0.
+# Usage: phones_host_game.sh PATH_TO_QUILLFRAY
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+program=$1
+here=$(dirname "${BASH_SOURCE[0]}")
+
+export QUILLFRAY_TEST_SPEED=5
+open_board_for_phones "$program"
+join=$E2E_JOIN
+started=$SECONDS
+
+seats=(Left Right)
+names=(Ann Bob)
+declare -a to_phone from_phone phone_pid
+for i in 0 1; do
+    mkfifo "$E2E_TMP/to$i" "$E2E_TMP/from$i"
+    /usr/bin/python3 "$here/phone_browser.py" 390 844 <"$E2E_TMP/to$i" >"$E2E_TMP/from$i" 2>"$E2E_TMP/browser$i.err" &
+    phone_pid[i]=$!
+    exec {to_phone[i]}>"$E2E_TMP/to$i" {from_phone[i]}<"$E2E_TMP/from$i"
+done
+end_phones() {
+    local i
+    for i in 0 1; do
+        echo quit >&"${to_phone[i]}" 2>/dev/null || true
+    done
+    for i in 0 1; do
+        wait "${phone_pid[i]}" 2>/dev/null || true
+    done
+}
+trap 'end_phones; stop' EXIT
+# phone N COMMAND...: one command to phone N's browser; its answer's data in E2E_PHONE.
+phone() {
+    local n=$1 answer
+    shift
+    echo "$*" >&"${to_phone[n]}"
+    read -r -t 30 answer <&"${from_phone[n]}" || fail "phone $n did not answer '$*': $(tail -2 "$E2E_TMP/browser$n.err")"
+    [[ "$answer" == ok* ]] || fail "phone $n: $* -> $answer"
+    E2E_PHONE=${answer#ok}
+    E2E_PHONE=${E2E_PHONE# }
+}
+for i in 0 1; do
+    read -r -t 30 ready <&"${from_phone[i]}" || fail "phone $i did not start: $(tail -3 "$E2E_TMP/browser$i.err")"
+    [[ "$ready" == "ok ready" ]] || fail "phone $i: $ready"
+    phone "$i" open "$join"
+done
+
+boxes=0
+# ok_box PATTERN [PHONE]: the next box says PATTERN; the phone (else either, in turn) presses its OK.
+ok_box() {
+    next_trace box "" 60
+    local text=$E2E_TRACE_WHAT n=${2:-$((boxes % 2))}
+    [[ "$text" =~ $1 ]] || fail "message box says '$text', expected /$1/"
+    # The page shows the text as HTML does, runs of spaces as one.
+    phone "$n" contains box-text "$(tr -s " " <<<"$text")"
+    phone "$n" click box OK
+    next_trace closed "" 15
+    boxes=$((boxes + 1))
+}
+# until_state PATTERN: closes the boxes from the phones until the state matches PATTERN.
+until_state() {
+    local deadline=$((SECONDS + 60)) found
+    while :; do
+        found=$(awk -v from="$E2E_TRACE_LINE" -v p="$1" '
+            NR > from && $1 == "trace" && ($3 == "box" || ($3 == "state" && $4 ~ p)) { print NR, $3; exit }' \
+            "$E2E_TMP/game.err")
+        if [[ "$found" == *" box" ]]; then
+            E2E_TRACE_LINE=$((${found% *} - 1))
+            ok_box ''
+        elif [[ -n "$found" ]]; then
+            E2E_TRACE_LINE=${found% *}
+            return 0
+        fi
+        ((SECONDS < deadline)) || fail "no state /$1/ within 60 s"
+        game_running || fail "the program ended before the state /$1/"
+        sleep 0.05
+    done
+}
+
+# Either phone counts; each takes its seat and names its plate when the board asks.
+phone 1 click count 2
+next_trace state '^Name$' 10
+for i in 0 1; do
+    phone "$i" click seats "${seats[i]}"
+done
+for i in 0 1; do
+    phone "$i" type naming Your_name "${names[i]}"
+    phone "$i" click naming OK
+done
+echo "ok: counted and named from the phones"
+
+for q in $(seq 1 14); do
+    next_trace question "^$q\$" 30
+    picker=$((q % 2)) buzzer=$(((q + 1) % 2))
+    until_state '^CTopic1$'
+    phone "$picker" click topics 1
+    until_state '^Question$'
+    phone "$buzzer" click buzz Buzz
+    phone "$buzzer" first answers typing
+    kind=$E2E_PHONE
+    if [[ "$kind" == answers ]]; then
+        phone "$buzzer" click answers $((q % 4 + 1))
+    else
+        phone "$buzzer" type typing The_real_line "Something is rotten"
+        phone "$buzzer" click typing Send
+    fi
+    until_state '^CTopic$'
+    echo "ok: question $q: topic from ${seats[picker]}, answered from ${seats[buzzer]} ($kind)"
+done
+
+next_trace question '^15$' 30
+until_state '^CTopic1$'
+phone 0 click topics 1
+until_state '^Question$'
+buzzes=0
+for ((k = 0; k < 600; k++)); do
+    [[ $(traces_since box 'Game Over') == 0 ]] && game_running || break
+    phone $((k % 2)) tap buzz Buzz
+    [[ "$E2E_PHONE" == tapped ]] && buzzes=$((buzzes + 1))
+    sleep 0.2
+done
+((buzzes > 0)) || fail "no phone could buzz in the final round"
+ok_box 'Game Over' 0
+ok_box 'WINS|tie' 1
+winner=$E2E_TRACE_WHAT
+wait_for_exit 10
+[[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after the winner's box was closed from a phone"
+echo "ok: a whole game run from two phones, $boxes boxes closed from them, ended with status 0 after $((SECONDS - started)) s: $winner"
