@@ -127,6 +127,6 @@ done
 ok_box 'Game Over' 0
 ok_box 'WINS|tie' 1
 winner=$E2E_TRACE_WHAT
-wait_for_exit 10
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after the winner's box was closed from a phone"
 echo "ok: a whole game run from two phones, $boxes boxes closed from them, ended with status 0 after $((SECONDS - started)) s: $winner"

@@ -98,6 +98,6 @@ join=$(xdotool search --onlyvisible --name '^Quillfray! phones$' | head -1)
 large_before_the_count "$join"
 scaled_join=$(window_geometry "$join")
 kill -TERM "$E2E_GAME_PID"
-wait_for_exit 5
+wait_for_exit
 [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after SIGTERM at --scale 2"
 echo "ok: at --scale 2 the join window stands at $scaled_join (x y width height) before the count"
