@@ -350,6 +350,17 @@
     event.preventDefault();
     send({ type: "line", text: $("line").value });
   });
+  // The game takes a line of at most this many bytes of UTF-8; maxlength would count characters instead.
+  const maxLineBytes = 400;
+  for (const field of [$("line"), $("name")]) {
+    field.addEventListener("input", () => {
+      const bytes = new TextEncoder().encode(field.value);
+      if (bytes.length <= maxLineBytes) { return; }
+      let cut = maxLineBytes;
+      while (cut > 0 && (bytes[cut] & 0xC0) === 0x80) { cut--; }
+      field.value = new TextDecoder().decode(bytes.slice(0, cut));
+    });
+  }
   window.addEventListener("hashchange", () => location.reload());
   connect();
 })();

@@ -280,6 +280,11 @@ def checks(web, shots):
         attributes = {a: line.get_dom_attribute(a) for a in ("autocapitalize", "autocorrect", "spellcheck")}
         check(page, failures, attributes["autocapitalize"] in ("off", "none") and attributes["autocorrect"] == "off"
               and attributes["spellcheck"] == "false", f"the line field changes nothing typed: {attributes}")
+        # The field holds what the game takes: 400 bytes of UTF-8, cut between characters, not 400 characters.
+        page.js("const f = document.getElementById('line'); f.value = 'a' + 'é'.repeat(300);"
+                " f.dispatchEvent(new Event('input'));")
+        kept = page.js("return document.getElementById('line').value;")
+        check(page, failures, kept == "a" + "é" * 199, f"the line field keeps {len(kept.encode())} bytes")
 
         # What every phone is told: the turn, a result, the clues, checking, the standings.
         page.receive(ANSWER)
