@@ -249,6 +249,8 @@ void Server::accept(std::unique_ptr<QWebSocket> socket) {
 
 void Server::refuse(std::unique_ptr<QWebSocket> socket, const Closing& why) {
     QWebSocket* s = socket.release();
+    // Owned by the server from now on, so that one still closing when the program ends goes with it.
+    s->setParent(this);
     connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
     s->close(static_cast<QWebSocketProtocol::CloseCode>(why.code),
              QString::fromUtf8(why.reason.data(), static_cast<qsizetype>(why.reason.size())));
@@ -274,6 +276,12 @@ void Server::received(Room::Id id, const QString& text) {
     }
     if (out.close) {
         drop(id, *out.close);
+        update_may_buzz();
+        board_changed();
+        if (seats_changed) {
+            seats_changed();
+        }
+        return;
     }
     if (out.clock) {
         const ClockReply& c = *out.clock;
@@ -284,19 +292,30 @@ void Server::received(Room::Id id, const QString& text) {
         }
         rearm();
     }
-    if (seated_before != (room_.player_of(id) != 0) || !out.close_others.empty() || out.close) {
+    if (seated_before != (room_.player_of(id) != 0) || !out.close_others.empty()) {
         update_may_buzz();
         board_changed();
         if (seats_changed) {
             seats_changed();
         }
     }
-    // Last, as the game may open a box that runs the loop: no socket work follows it.
     if (out.delivery && out.buzz) {
         phone_buzz(id, static_cast<char>(out.delivery->key), out.pressed);
     } else if (out.delivery) {
-        binding_->deliver([this, delivery = std::move(*out.delivery)] { give(game_->frmGame, delivery); });
+        to_game([this, delivery = std::move(*out.delivery)] { give(game_->frmGame, delivery); });
     }
+}
+
+void Server::to_game(std::function<void()> call) {
+    // Never from inside a socket's signal: the game may open a box whose loop runs while that socket goes.
+    QMetaObject::invokeMethod(
+        this,
+        [this, call = std::move(call)] {
+            if (!closed_ && game_ != nullptr && binding_ != nullptr) {
+                binding_->deliver(call);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void Server::phone_buzz(Room::Id id, char key, std::optional<std::int64_t> pressed) {
@@ -329,7 +348,7 @@ void Server::judged(const phones::Buzz& buzz) {
         buzz_judged(buzz);
     }
     // Decided now, not on arrival: in the hold window a text box may have taken the keyboard.
-    binding_->deliver([this, key = buzz.key] {
+    to_game([this, key = buzz.key] {
         if (keys_reach_board(moment())) {
             give(game_->frmGame, Delivery{static_cast<char16_t>(key), {}});
         }

@@ -96,6 +96,8 @@ private:
     [[nodiscard]] qint64 now() const { return clock_.elapsed(); }
     // A buzz judged by the arbiter goes in through the door, if a key pressed now would reach the board.
     void judged(const phones::Buzz& buzz);
+    // Hands a tap to the game through the door from a queued call of its own.
+    void to_game(std::function<void()> call);
     void phone_buzz(Room::Id id, char key, std::optional<std::int64_t> pressed);
     bool keyboard_buzz(char16_t key, quint64 event_time);
     // The arbiter's one timer: the hold window's close or the next time request, whichever comes first.

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "app/qt_binding.h"
+#include "app/qt_platform.h"
 #include "content/banks.h"
 #include "core/game.h"
 
@@ -505,6 +506,109 @@ TEST_F(PhoneServer, ClosingTheServerTellsEveryPhoneTheGameHasEnded) {
     EXPECT_EQ(phone->close_code(), kGameEnded.code);
     TestPhone late(origin());
     EXPECT_FALSE(late.open(socket_url("?room=" + server.room_code())));
+}
+
+// The program's own message boxes, each running its loop until closed, as a player's Enter closes it.
+class PhoneServerWithBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.attach(&binding);
+        binding.deliver([this] { game.start(); });
+        ASSERT_EQ(server.listen(QHostAddress::LocalHost, 0), std::nullopt);
+        binding.set_test_speed(20);
+        server.attach(game, binding);
+        // A player at the keyboard closes each box a moment after it opens.
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (!box_open()) {
+                return;
+            }
+            if (auto meanwhile = std::exchange(while_box_open, {})) {
+                meanwhile();
+            }
+            close_box();
+        });
+        closer.start();
+    }
+    std::unique_ptr<TestPhone> seated(const std::string& seat) {
+        auto phone = std::make_unique<TestPhone>(QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+        EXPECT_TRUE(phone->open(
+            QUrl(QStringLiteral("ws://127.0.0.1:%1/socket?room=%2").arg(server.port()).arg(server.room_code()))));
+        phone->send(json{{"type", "seat"}, {"seat", seat}});
+        EXPECT_TRUE(phone->wait_type("seated")) << seat;
+        return phone;
+    }
+    bool wait(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
+    FrmGame& board() { return game.frmGame; }
+    bool board_up() { return board().visible() && !game.frmBlack.visible(); }
+    static bool box_open() { return QApplication::activeModalWidget() != nullptr; }
+    static void close_box() {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    }
+    void press(char16_t key) {
+        binding.deliver([this, key] { board().on_key_press(key); });
+    }
+    // Ann and Bob named at the keyboard, their phones seated, the question read.
+    std::unique_ptr<TestPhone> ann_at_the_question() {
+        press(u'2');
+        for (const char* name : {"Ann", "Bob"}) {
+            EXPECT_TRUE(wait([this] { return board().focus() == &board().txtInput; }));
+            binding.deliver([this, name] {
+                board().txtInput.set_text(name);
+                board().txtInput.on_key_down(kKeyEnter, 0);
+            });
+        }
+        EXPECT_TRUE(wait([this] { return board_up() && board().state_is(state::CTopic1); }));
+        auto ann = seated("left");
+        bob = seated("right");
+        press(u'1');
+        EXPECT_TRUE(wait([this] { return board_up() && board().state_is(state::Question); }));
+        return ann;
+    }
+
+    // Runs once inside the next box's own loop, before the player closes it.
+    std::function<void()> while_box_open;
+    std::unique_ptr<TestPhone> bob;
+    QTimer closer;
+    // Ann buzzes and answers; while the answer's box is open her phone goes, then `then` runs.
+    std::unique_ptr<TestPhone> ann_answers_and_leaves_while_the_box_is_open(const std::function<void()>& then) {
+        auto ann = ann_at_the_question();
+        ann->send(json{{"type", "buzz"}});
+        EXPECT_TRUE(wait([this] { return board().state_is(state::Answer); }));
+        const int phones_before = server.phones();
+        while_box_open = [&] {
+            ann->socket().abort();
+            EXPECT_TRUE(wait([&] { return server.phones() == phones_before - 1; }));
+            QTest::qWait(50);
+            if (then) {
+                then();
+            }
+        };
+        ann->send(json{{"type", "answer"}, {"n", 1}});
+        EXPECT_TRUE(wait([this] { return !while_box_open && !box_open(); }));
+        return ann;
+    }
+
+    QtPlatform platform;
+    Game game{platform};
+    QtBinding binding{game};
+    Server server;
+};
+
+TEST_F(PhoneServerWithBoxes, APhoneThatLeavesWhileItsAnswersBoxIsOpenBringsNothingDown) {
+    auto ann = ann_answers_and_leaves_while_the_box_is_open({});
+    EXPECT_TRUE(wait([this] { return board_up() && board().state_is(state::CTopic1); }));
+    EXPECT_EQ(server.phones(), 1) << "Bob's phone plays on";
+}
+
+TEST_F(PhoneServerWithBoxes, EscapeWhileTheBoxOfAPhoneThatLeftIsOpenEndsCleanly) {
+    auto ann = ann_answers_and_leaves_while_the_box_is_open([this] { binding.end_from_outside(); });
+    ASSERT_TRUE(wait([this] { return binding.ended() && !box_open(); }));
+    server.close_all();
+    ASSERT_TRUE(bob->wait_closed());
+    EXPECT_EQ(bob->close_code(), kGameEnded.code);
 }
 
 }  // namespace
