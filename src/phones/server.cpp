@@ -487,14 +487,29 @@ std::array<SeatInfo, 3> Server::seats() const {
         SeatInfo& seat = out[static_cast<std::size_t>(p - 1)];
         seat.in_play = plate_in_play(p, b.intPlayers);
         seat.name = QString::fromStdString(names[p - 1]->caption());
+        seat.taken = room_.taken()[static_cast<std::size_t>(p - 1)];
+        seat.away = room_.away(p);
         if (const auto holder = room_.holder(p)) {
-            seat.taken = true;
             if (const auto it = sockets_.find(*holder); it != sockets_.end()) {
                 seat.round_trip_ms = it->second.round_trip_ms;
             }
         }
     }
     return out;
+}
+
+void Server::free_seat(int player) {
+    if (closed_) {
+        return;
+    }
+    if (const auto holder = room_.free_seat(player)) {
+        drop(*holder, kSeatFreed);
+    }
+    update_may_buzz();
+    board_changed();
+    if (seats_changed) {
+        seats_changed();
+    }
 }
 
 }  // namespace qf::phones

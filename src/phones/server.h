@@ -39,6 +39,8 @@ struct SeatInfo {
     bool in_play = false;
     QString name;
     bool taken = false;
+    // Taken by a phone that is not connected now: its seat waits for it.
+    bool away = false;
     // The phone's last round trip, when it has answered a ping.
     std::optional<qint64> round_trip_ms;
 };
@@ -64,6 +66,8 @@ public:
     void close_all();
 
     [[nodiscard]] std::array<SeatInfo, 3> seats() const;
+    // The host frees player's seat for another phone; its own phone, if connected, is told so and closed.
+    void free_seat(int player);
     std::function<void()> seats_changed;
     [[nodiscard]] const Room& room() const { return room_; }
     [[nodiscard]] int phones() const { return static_cast<int>(sockets_.size()); }

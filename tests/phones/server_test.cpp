@@ -289,7 +289,7 @@ TEST_F(PhoneServer, SeatsAreOnePhoneEachAndOnlyOnPlatesInPlay) {
     EXPECT_FALSE(server.seats()[1].taken);
 }
 
-TEST_F(PhoneServer, APhoneThatDroppedGetsItsSeatBackWithItsSecret) {
+TEST_F(PhoneServer, ADroppedPhonesSeatWaitsForItsSecretUntilTheHostFreesIt) {
     seat_ann_and_bob();
     auto ann = join();
     ann->send(json{{"type", "seat"}, {"seat", "left"}});
@@ -298,7 +298,8 @@ TEST_F(PhoneServer, APhoneThatDroppedGetsItsSeatBackWithItsSecret) {
     const std::string secret = (*seated_msg)["secret"];
     EXPECT_EQ(secret.size(), kSecretChars);
     ann->socket().abort();
-    ASSERT_TRUE(wait([this] { return !server.seats()[0].taken; }));
+    ASSERT_TRUE(wait([this] { return server.seats()[0].away; }));
+    EXPECT_TRUE(server.seats()[0].taken) << "the seat waits for its phone";
 
     auto stranger = join();
     stranger->send(json{{"type", "seat"}, {"seat", "left"}});
@@ -306,6 +307,16 @@ TEST_F(PhoneServer, APhoneThatDroppedGetsItsSeatBackWithItsSecret) {
     auto back = join();
     back->send(json{{"type", "seat"}, {"seat", "left"}, {"secret", secret}});
     EXPECT_TRUE(back->wait_type("seated"));
+    EXPECT_FALSE(server.seats()[0].away);
+
+    // Only the host at the computer frees it: its phone is told why and closed, and another may sit.
+    server.free_seat(1);
+    ASSERT_TRUE(back->wait_closed());
+    EXPECT_EQ(back->close_code(), kSeatFreed.code);
+    EXPECT_EQ(back->close_reason().toStdString(), kSeatFreed.reason);
+    EXPECT_FALSE(server.seats()[0].taken);
+    stranger->send(json{{"type", "seat"}, {"seat", "left"}});
+    EXPECT_TRUE(stranger->wait_type("seated"));
 }
 
 TEST_F(PhoneServer, PhonesPickATopicBuzzAndAnswerAsTheKeysWould) {
@@ -412,7 +423,7 @@ TEST_F(PhoneServer, AFloodIsCutOffAndTheGameGoesOn) {
     EXPECT_TRUE(wait([this] { return board().state_is(state::Topic) || !board_up(); }));
 }
 
-TEST_F(PhoneServer, APhoneThatStopsAnsweringPingsIsNoticedAndItsSeatShownEmpty) {
+TEST_F(PhoneServer, APhoneThatStopsAnsweringPingsIsNoticedAndItsSeatShownAway) {
     seat_ann_and_bob();
     // A peer that shakes hands, takes a seat and then goes silent, as a phone that lost the network.
     QTcpSocket dead;
@@ -431,7 +442,7 @@ TEST_F(PhoneServer, APhoneThatStopsAnsweringPingsIsNoticedAndItsSeatShownEmpty) 
     frame.append(char(0x81)).append(char(0x80 | take.size())).append(4, '\0').append(take);
     dead.write(frame);
     ASSERT_TRUE(wait([this] { return server.seats()[0].taken; }));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !server.seats()[0].taken; }, kPingMs + kSilentMs + 1000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.seats()[0].away; }, kPingMs + kSilentMs + 1000));
     EXPECT_EQ(server.phones(), 0);
 }
 
