@@ -18,6 +18,7 @@
 
 #include "app/qt_binding.h"
 #include "core/game.h"
+#include "phones/connection_guard.h"
 
 namespace qf::phones {
 
@@ -140,7 +141,7 @@ Server::Server()
 Server::~Server() { close_all(); }
 
 std::optional<QString> Server::listen(const QHostAddress& address, quint16 port) {
-    auto tcp = std::make_unique<QTcpServer>();
+    auto tcp = std::make_unique<ConnectionGuard>();
     if (!tcp->listen(address, port)) {
         return tcp->errorString();
     }
@@ -150,9 +151,12 @@ std::optional<QString> Server::listen(const QHostAddress& address, quint16 port)
     ::setsockopt(static_cast<int>(tcp->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     address_ = address;
     port_ = tcp->serverPort();
+    guard_ = tcp.get();
     http_.bind(tcp.release());
     return std::nullopt;
 }
+
+int Server::waiting() const { return guard_ != nullptr ? guard_->waiting() : 0; }
 
 QString Server::join_address() const {
     return QStringLiteral("http://%1:%2/#%3").arg(host_for_url(reachable_address(address_))).arg(port_).arg(room_code_);
@@ -215,6 +219,9 @@ void Server::accept(std::unique_ptr<QWebSocket> socket) {
     if (const auto why = check(*socket)) {
         refuse(std::move(socket), *why);
         return;
+    }
+    if (guard_ != nullptr) {
+        guard_->became_phone(socket->peerAddress(), socket->peerPort());
     }
     const Room::Id id = next_id_++;
     QWebSocket* s = socket.get();

@@ -27,6 +27,8 @@ struct Game;
 
 namespace phones {
 
+class ConnectionGuard;
+
 // Every phone is pinged this often; one silent this long is taken for gone.
 inline constexpr int kPingMs = 2000;
 inline constexpr qint64 kSilentMs = 6000;
@@ -71,6 +73,8 @@ public:
     std::function<void()> seats_changed;
     [[nodiscard]] const Room& room() const { return room_; }
     [[nodiscard]] int phones() const { return static_cast<int>(sockets_.size()); }
+    // Connections that have not become phones yet.
+    [[nodiscard]] int waiting() const;
     // The phones' clocks and the hold window between the buzzers and the game.
     [[nodiscard]] const BuzzArbiter& arbiter() const { return arbiter_; }
     // The game's clock, which every phone's clock is measured against.
@@ -111,6 +115,8 @@ private:
     void update_may_buzz();
 
     QHttpServer http_;
+    // The listening socket, owned by the HTTP server once bound.
+    ConnectionGuard* guard_ = nullptr;
     QHostAddress address_;
     quint16 port_ = 0;
     QString room_code_;

@@ -17,6 +17,8 @@
 #include "app/qt_platform.h"
 #include "content/banks.h"
 #include "core/game.h"
+#include "phones/connection_guard.h"
+#include "phones/quiet_warnings.h"
 
 namespace qf::phones {
 namespace {
@@ -519,6 +521,73 @@ TEST_F(PhoneServer, ClosingTheServerTellsEveryPhoneTheGameHasEnded) {
     EXPECT_FALSE(late.open(socket_url("?room=" + server.room_code())));
 }
 
+// A bare TCP connection to the server, for clients that never become phones.
+std::unique_ptr<QTcpSocket> bare_connection(quint16 port) {
+    auto tcp = std::make_unique<QTcpSocket>();
+    tcp->connectToHost(QHostAddress::LocalHost, port);
+    return tcp;
+}
+
+TEST_F(PhoneServer, ARequestWhoseHeaderNeverEndsIsCutOffAtItsLimit) {
+    auto tcp = bare_connection(server.port());
+    ASSERT_TRUE(tcp->waitForConnected(kWaitMs));
+    tcp->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Endless: ");
+    const QByteArray lot(1024, 'x');
+    qint64 sent = 0;
+    // Bounded: 4 MiB at most, far past the limit.
+    while (tcp->state() == QAbstractSocket::ConnectedState && sent < 4 * 1024 * 1024) {
+        tcp->write(lot);
+        sent += lot.size();
+        (void)tcp->waitForBytesWritten(100);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(wait([&] { return tcp->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_LT(sent, 2 * 1024 * 1024) << "closed soon after the limit, not after everything was sent";
+    EXPECT_EQ(server.waiting(), 0);
+}
+
+TEST_F(PhoneServer, AConnectionThatDoesNotBecomeAPhoneInTimeIsClosedAndAPhoneIsKept) {
+    auto idle = bare_connection(server.port());
+    auto half = bare_connection(server.port());
+    ASSERT_TRUE(idle->waitForConnected(kWaitMs) && half->waitForConnected(kWaitMs));
+    half->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    auto phone = join();
+    ASSERT_TRUE(wait([this] { return server.waiting() == 2; }));
+    const auto closed = [](const std::unique_ptr<QTcpSocket>& tcp) {
+        return tcp->state() == QAbstractSocket::UnconnectedState;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed(idle) && closed(half); }, kBecomePhoneMs + kWaitMs));
+    EXPECT_EQ(server.waiting(), 0);
+    QTest::qWait(kPingMs);
+    EXPECT_FALSE(phone->closed) << "a phone has no deadline";
+    EXPECT_EQ(server.phones(), 1);
+}
+
+TEST_F(PhoneServer, ConnectionsThatAreNotPhonesAreCappedWhilePhonesAreNot) {
+    // More phones than the cap on the others: a phone is never counted among them.
+    std::vector<std::unique_ptr<TestPhone>> phones;
+    for (int k = 0; k < kWaitingLimit + 8; ++k) {
+        phones.push_back(join());
+    }
+    ASSERT_TRUE(wait([&] { return server.phones() == kWaitingLimit + 8; }));
+    EXPECT_EQ(server.waiting(), 0);
+
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int k = 0; k < kWaitingLimit + 20; ++k) {
+        idle.push_back(bare_connection(server.port()));
+    }
+    ASSERT_TRUE(wait([this] { return server.waiting() == kWaitingLimit; })) << server.waiting();
+    QTest::qWait(200);
+    EXPECT_EQ(server.waiting(), kWaitingLimit) << "accepting paused at the cap";
+    // Once some go, accepting resumes and a phone joins.
+    for (int k = 0; k < 40; ++k) {
+        idle[static_cast<std::size_t>(k)]->abort();
+    }
+    auto late = join();
+    EXPECT_FALSE(late->closed);
+    EXPECT_EQ(server.phones(), kWaitingLimit + 9);
+}
+
 // The program's own message boxes, each running its loop until closed, as a player's Enter closes it.
 class PhoneServerWithBoxes : public ::testing::Test {
 protected:
@@ -630,6 +699,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Hundreds of sockets at both ends, as with --phones.
+    qf::phones::raise_open_files_limit();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
