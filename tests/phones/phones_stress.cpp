@@ -72,9 +72,10 @@ public:
     }
     void drop() {
         if (socket_) {
-            socket_->abort();
-            // Never deleted inside one of its own signals.
-            socket_.release()->deleteLater();
+            // Let go first: aborting may tell of the disconnection at once. Never deleted inside its own signal.
+            QWebSocket* s = socket_.release();
+            s->abort();
+            s->deleteLater();
         }
     }
 
