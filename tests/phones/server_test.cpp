@@ -588,6 +588,26 @@ TEST_F(PhoneServer, ConnectionsThatAreNotPhonesAreCappedWhilePhonesAreNot) {
     EXPECT_EQ(server.phones(), kWaitingLimit + 9);
 }
 
+TEST(QuietWarnings, EachKindOfMessageGoesOutAtMostOnceAMinute) {
+    WarningLimiter limiter;
+    struct Case {
+        const char* message;
+        std::int64_t at_ms;
+        bool out;
+    };
+    const Case cases[] = {
+        {"QIODevice::peek (QTcpSocket): device not open", 0, true},
+        {"QIODevice::peek (QTcpSocket): device not open", 10, false},
+        {"Socket 17 closed", 20, true},
+        {"Socket 18 closed", 30, false},  // the same kind, another number
+        {"QIODevice::peek (QTcpSocket): device not open", kSameWarningMs - 1, false},
+        {"QIODevice::peek (QTcpSocket): device not open", kSameWarningMs, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(limiter.allow(QString::fromLatin1(c.message), c.at_ms), c.out) << c.message << " at " << c.at_ms;
+    }
+}
+
 // The program's own message boxes, each running its loop until closed, as a player's Enter closes it.
 class PhoneServerWithBoxes : public ::testing::Test {
 protected:
