@@ -4,37 +4,21 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QHttpServerResponse>
-#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUrlQuery>
 #include <QWebSocketProtocol>
 #include <utility>
 
 #include "app/qt_binding.h"
 #include "core/game.h"
+#include "phones/address_check.h"
 #include "phones/connection_guard.h"
+#include "phones/page.h"
 
 namespace qf::phones {
 
 namespace {
-
-// The page and its assets: the only things served, each from the program's own resources.
-struct Asset {
-    const char* path;
-    const char* resource;
-    const char* type;
-};
-constexpr Asset kAssets[] = {
-    {"/", ":/phone/index.html", "text/html; charset=utf-8"},
-    {"/phone.css", ":/phone/phone.css", "text/css; charset=utf-8"},
-    {"/phone.js", ":/phone/phone.js", "text/javascript; charset=utf-8"},
-};
 
 constexpr int kRoomCodeBytes = 16;
 constexpr int kSecretBytes = kSecretChars / 2;
@@ -45,54 +29,6 @@ QByteArray random_bytes(int n) {
     return bytes;
 }
 
-// A host a phone may name: an address literal or localhost. A name that resolves to this machine on
-// the attacker's say (DNS rebinding) is not one.
-bool is_plain_host(const QString& host) {
-    QHostAddress address;
-    return host == QLatin1String("localhost") || address.setAddress(host);
-}
-
-bool is_private(const QHostAddress& ip) {
-    for (const char* net : {"10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16"}) {
-        if (ip.isInSubnet(QHostAddress::parseSubnet(QString::fromLatin1(net)))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The address a phone on the same network reaches: the first running interface's IPv4 address, private
-// ranges first; the loopback address when there is none.
-QHostAddress reachable_address(const QHostAddress& listening) {
-    if (listening != QHostAddress::Any && listening != QHostAddress::AnyIPv4 && listening != QHostAddress::AnyIPv6) {
-        return listening;
-    }
-    std::optional<QHostAddress> found;
-    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
-        const auto flags = nic.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
-            flags.testFlag(QNetworkInterface::IsLoopBack)) {
-            continue;
-        }
-        for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
-            const QHostAddress ip = entry.ip();
-            if (ip.protocol() != QAbstractSocket::IPv4Protocol || ip.isLoopback() || ip.isLinkLocal()) {
-                continue;
-            }
-            if (is_private(ip)) {
-                return ip;
-            }
-            found = found.value_or(ip);
-        }
-    }
-    return found.value_or(QHostAddress(QHostAddress::LocalHost));
-}
-
-QString host_for_url(const QHostAddress& address) {
-    return address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(address.toString())
-                                                               : address.toString();
-}
-
 }  // namespace
 
 Server::Server()
@@ -101,27 +37,7 @@ Server::Server()
       room_([] { return random_bytes(kSecretBytes).toHex().toStdString(); }),
       arbiter_([this] { return game_now(); }, [this](const phones::Buzz& buzz) { judged(buzz); }) {
     clock_.start();
-    for (const Asset& asset : kAssets) {
-        http_.route(QString::fromLatin1(asset.path), QHttpServerRequest::Method::Get, [asset] {
-            QFile file(QString::fromLatin1(asset.resource));
-            if (!file.open(QIODevice::ReadOnly)) {
-                return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-            }
-            return QHttpServerResponse(QByteArray(asset.type), file.readAll());
-        });
-    }
-    // The upgrade needs a route; the socket arrives through newWebSocketConnection, and nothing is written here.
-    http_.route(QString::fromLatin1(kSocketPath), [](const QHttpServerRequest&, QHttpServerResponder&&) {});
-    http_.afterRequest([](QHttpServerResponse&& response) {
-        // Only the page's own scripts, styles and socket: nothing from elsewhere, no inline code.
-        response.setHeader("Content-Security-Policy",
-                           "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-                           "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
-        response.setHeader("X-Content-Type-Options", "nosniff");
-        response.setHeader("Referrer-Policy", "no-referrer");
-        response.setHeader("Cache-Control", "no-store");
-        return std::move(response);
-    });
+    serve_page(http_);
     connect(&http_, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (http_.hasPendingWebSocketConnections()) {
             accept(http_.nextPendingWebSocketConnection());
@@ -193,30 +109,11 @@ void Server::close_all() {
     }
 }
 
-std::optional<Closing> Server::check(const QWebSocket& socket) const {
-    const QUrl url = socket.requestUrl();
-    const QUrlQuery query(url);
-    if (!query.hasQueryItem(QStringLiteral("room"))) {
-        return kNoRoomCode;
-    }
-    const QByteArray code = query.queryItemValue(QStringLiteral("room"), QUrl::FullyDecoded).toUtf8();
-    if (!same_secret(code.toStdString(), room_code_.toStdString())) {
-        return kWrongRoomCode;
-    }
-    // The page's own address is the one the phone asked for: the Origin names the same host and port.
-    const QUrl origin(socket.origin());
-    if (origin.scheme() != QLatin1String("http") || !is_plain_host(url.host()) ||
-        origin.host().compare(url.host(), Qt::CaseInsensitive) != 0 || origin.port(80) != url.port(80)) {
-        return kWrongOrigin;
-    }
-    return std::nullopt;
-}
-
 void Server::accept(std::unique_ptr<QWebSocket> socket) {
     if (closed_) {
         return;
     }
-    if (const auto why = check(*socket)) {
+    if (const auto why = check_socket(*socket, room_code_)) {
         refuse(std::move(socket), *why);
         return;
     }

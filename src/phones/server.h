@@ -91,7 +91,6 @@ private:
     };
 
     void accept(std::unique_ptr<QWebSocket> socket);
-    [[nodiscard]] std::optional<Closing> check(const QWebSocket& socket) const;
     void refuse(std::unique_ptr<QWebSocket> socket, const Closing& why);
     void received(Room::Id id, const QString& text);
     void drop(Room::Id id, const Closing& why);
