@@ -177,7 +177,14 @@ bool play_one_game(std::mt19937& random, Tally& tally) {
     driver.setInterval(5);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
-            if (std::bernoulli_distribution(0.3)(random)) {
+            // A box's loop is where lifetimes cross: phones leave most often while one is open.
+            for (auto& phone : phones) {
+                if (std::bernoulli_distribution(0.05)(random)) {
+                    ++tally.drops;
+                    phone->drop();
+                }
+            }
+            if (std::bernoulli_distribution(0.2)(random)) {
                 QTest::keyClick(box, Qt::Key_Return);
             }
             return;
