@@ -37,10 +37,11 @@ test: $(TESTING)/build.ninja
 	ctest --test-dir $(TESTING) --output-on-failure -j$(TEST_JOBS) -LE thorough
 
 # The thorough tier: the fast one, then every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the whole game on the real timers and from three phones, and a soak of
-# key-mashed games.
+# UndefinedBehaviorSanitizer, the whole game on the real timers and from three phones, whole games with
+# phones that drop, come back and flood (under the sanitizers), and a soak of key-mashed games.
 check: test test-asan
-	ctest --test-dir $(TESTING) --output-on-failure -j2 -L thorough
+	ctest --test-dir $(TESTING) --output-on-failure -j2 -L thorough -E phones_whole_games_under_stress
+	ctest --test-dir $(SANITIZED) --output-on-failure -R phones_whole_games_under_stress
 	scripts/soak.sh $(SOAK_GAMES)
 
 # The sanitizer build's tests alone.

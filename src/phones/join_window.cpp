@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -90,11 +91,19 @@ JoinWindow::JoinWindow(Server& server) : QWidget(nullptr, Qt::Window), server_(s
     layout->addWidget(code, 1);
     // The room code is one word: the address breaks only before its "#", where a reader sees the break.
     layout->addWidget(new AddressLabel(address, this));
-    for (auto& seat : seats_) {
-        seat = new QLabel(this);
-        seat->setTextFormat(Qt::PlainText);
-        seat->setWordWrap(true);
-        layout->addWidget(seat);
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        auto* row = new QHBoxLayout();
+        seats_[i] = new QLabel(this);
+        seats_[i]->setTextFormat(Qt::PlainText);
+        seats_[i]->setWordWrap(true);
+        row->addWidget(seats_[i], 1);
+        free_[i] = new QPushButton(QStringLiteral("Free seat"), this);
+        free_[i]->setFocusPolicy(Qt::NoFocus);
+        free_[i]->setToolTip(QStringLiteral("Let another phone take this seat"));
+        connect(free_[i], &QPushButton::clicked, this,
+                [this, player = static_cast<int>(i) + 1] { server_.free_seat(player); });
+        row->addWidget(free_[i]);
+        layout->addLayout(row);
     }
     refresh();
 }
@@ -110,6 +119,8 @@ void JoinWindow::refresh() {
             line += s.name.isEmpty() ? QStringLiteral("(no name yet)") : s.name;
             if (!s.taken) {
                 line += QStringLiteral(", no phone");
+            } else if (s.away) {
+                line += QStringLiteral(", phone away");
             } else if (s.round_trip_ms) {
                 line += QStringLiteral(", phone %1 ms").arg(*s.round_trip_ms);
             } else {
@@ -117,6 +128,7 @@ void JoinWindow::refresh() {
             }
         }
         seats_[i]->setText(line);
+        free_[i]->setVisible(s.taken);
     }
 }
 

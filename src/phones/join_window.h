@@ -1,9 +1,11 @@
 #pragma once
 
 // The join window beside the board: the QR code of the join address, the address itself, and who sits
-// on each seat with the phone's round trip. It never covers the board.
+// on each seat with the phone's round trip or that it is away, and a button to free a phone's seat. It
+// never covers the board.
 
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -33,6 +35,8 @@ private:
 
     Server& server_;
     std::array<QLabel*, 3> seats_{};
+    // Shown on a seat a phone holds: the host gives the seat back to anyone.
+    std::array<QPushButton*, 3> free_{};
 };
 
 }  // namespace qf::phones

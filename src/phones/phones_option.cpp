@@ -12,6 +12,7 @@
 #include "core/game.h"
 #include "phones/join_size.h"
 #include "phones/join_window.h"
+#include "phones/quiet_warnings.h"
 #include "phones/server.h"
 
 namespace qf::phones {
@@ -57,6 +58,8 @@ PhonesOption::~PhonesOption() {
 }
 
 std::unique_ptr<PhonesOption> PhonesOption::listen(const std::string& address, int port) {
+    raise_open_files_limit();
+    quiet_repeated_warnings();
     std::unique_ptr<PhonesOption> phones(new PhonesOption());
     const auto ip = address_of(address);
     std::optional<QString> error = ip ? phones->server_->listen(*ip, static_cast<quint16>(port))

@@ -35,22 +35,42 @@ Room::Room(std::function<std::string()> make_secret) : make_secret_(std::move(ma
 
 void Room::open(Id id, std::int64_t) { connections_.try_emplace(id); }
 
-void Room::close(Id id, std::int64_t now) {
+void Room::close(Id id, std::int64_t) {
     const auto it = connections_.find(id);
     if (it == connections_.end()) {
         return;
     }
-    leave_seat(it->second, now);
+    if (const int player = it->second.player; player != 0) {
+        seats_[static_cast<std::size_t>(player - 1)].holder.reset();
+    }
     connections_.erase(it);
 }
 
-void Room::leave_seat(Connection& c, std::int64_t now_ms) {
+void Room::leave_seat(Connection& c) {
     if (c.player != 0) {
-        SeatState& seat = seats_[static_cast<std::size_t>(c.player - 1)];
-        seat.holder.reset();
-        seat.empty_since = now_ms;
+        seats_[static_cast<std::size_t>(c.player - 1)] = SeatState{};
         c.player = 0;
     }
+}
+
+std::optional<Room::Id> Room::free_seat(int player) {
+    if (player < 1 || player > 3) {
+        return std::nullopt;
+    }
+    SeatState& seat = seats_[static_cast<std::size_t>(player - 1)];
+    const std::optional<Id> holder = seat.holder;
+    if (holder) {
+        if (const auto it = connections_.find(*holder); it != connections_.end()) {
+            it->second.player = 0;
+        }
+    }
+    seat = SeatState{};
+    return holder;
+}
+
+bool Room::away(int player) const {
+    return player >= 1 && player <= 3 && !seats_[static_cast<std::size_t>(player - 1)].secret.empty() &&
+           !seats_[static_cast<std::size_t>(player - 1)].holder;
 }
 
 int Room::player_of(Id id) const {
@@ -63,7 +83,7 @@ std::optional<Room::Id> Room::holder(int player) const {
 }
 
 std::array<bool, 3> Room::taken() const {
-    return {seats_[0].holder.has_value(), seats_[1].holder.has_value(), seats_[2].holder.has_value()};
+    return {!seats_[0].secret.empty(), !seats_[1].secret.empty(), !seats_[2].secret.empty()};
 }
 
 int Room::refused_total() const { return std::accumulate(refused_.begin(), refused_.end(), 0); }
@@ -99,7 +119,7 @@ Room::Outcome Room::receive(Id id, std::string_view text, const Moment& now, std
     }
     const Request& tap = std::get<Request>(request);
     if (const auto* take = std::get_if<TakeSeat>(&tap)) {
-        return take_seat(id, c, *take, now, now_ms);
+        return take_seat(id, c, *take, now);
     }
     if (const auto* clock = std::get_if<ClockReply>(&tap)) {
         // Seated or not, a phone's clock is measured from its first moment on.
@@ -120,7 +140,7 @@ Room::Outcome Room::receive(Id id, std::string_view text, const Moment& now, std
     return out;
 }
 
-Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const Moment& now, std::int64_t now_ms) {
+Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const Moment& now) {
     if (!plate_in_play(take.player, now.board.intPlayers)) {
         return refuse(Refusal::NotInPlay);
     }
@@ -131,8 +151,7 @@ Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const 
         return out;
     }
     const bool returning = !seat.secret.empty() && same_secret(take.secret, seat.secret);
-    const bool free = !seat.holder && (seat.secret.empty() || now_ms - seat.empty_since >= kSeatKeptMs);
-    if (!returning && !free) {
+    if (!returning && !seat.secret.empty()) {
         return refuse(Refusal::SeatTaken);
     }
     Outcome out;
@@ -145,7 +164,7 @@ Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const 
         }
         seat.holder.reset();
     }
-    leave_seat(c, now_ms);
+    leave_seat(c);
     if (!returning) {
         seat.secret = make_secret_();
     }

@@ -17,8 +17,6 @@
 
 namespace qf::phones {
 
-// A seat whose phone went away is kept this long for it to come back with its secret.
-inline constexpr std::int64_t kSeatKeptMs = 20'000;
 // A phone may send this many messages at once, then this many a second.
 inline constexpr int kBurst = 20;
 inline constexpr int kPerSecond = 10;
@@ -35,6 +33,7 @@ inline constexpr Closing kWrongRoomCode{4002, "Wrong room code: scan the code on
 inline constexpr Closing kWrongOrigin{4003, "This page was not opened from the game's own address."};
 inline constexpr Closing kFlooded{4008, "Too many messages: this phone was cut off."};
 inline constexpr Closing kSeatRetaken{4009, "Your seat was taken back by its phone."};
+inline constexpr Closing kSeatFreed{4010, "The host freed your seat."};
 inline constexpr Closing kGameEnded{1001, "The game has ended."};
 
 // Tokens refilled on a clock passed in, so that tests run on a virtual one.
@@ -61,8 +60,10 @@ public:
     explicit Room(std::function<std::string()> make_secret);
 
     void open(Id id, std::int64_t now);
-    // Its seat is kept empty for kSeatKeptMs from now.
+    // Its seat stays its phone's for the whole game, waiting for it to come back with its secret.
     void close(Id id, std::int64_t now);
+    // The host frees the seat at the computer: anyone may take it now. The connection on it, if any, to close.
+    std::optional<Id> free_seat(int player);
 
     struct Outcome {
         std::optional<Delivery> delivery;
@@ -83,7 +84,10 @@ public:
     [[nodiscard]] int player_of(Id id) const;
     // The connection on player's seat.
     [[nodiscard]] std::optional<Id> holder(int player) const;
+    // Owned by a phone, connected or away.
     [[nodiscard]] std::array<bool, 3> taken() const;
+    // Owned by a phone that is not connected now.
+    [[nodiscard]] bool away(int player) const;
     // A refusal decided outside the room (a time reply the clock estimate does not take): counted and
     // answered as the room's own.
     Outcome refuse(Refusal r);
@@ -97,14 +101,15 @@ private:
         int over_rate = 0;
         bool told_too_fast = false;
     };
+    // A seat with a secret belongs to the phone that holds it, whether connected (holder) or not.
     struct SeatState {
         std::optional<Id> holder;
         std::string secret;
-        std::int64_t empty_since = 0;
     };
 
-    Outcome take_seat(Id id, Connection& c, const TakeSeat& take, const Moment& now, std::int64_t now_ms);
-    void leave_seat(Connection& c, std::int64_t now_ms);
+    Outcome take_seat(Id id, Connection& c, const TakeSeat& take, const Moment& now);
+    // The phone moves to another seat: the one it leaves is free for anyone.
+    void leave_seat(Connection& c);
 
     std::function<std::string()> make_secret_;
     std::unordered_map<Id, Connection> connections_;

@@ -4,36 +4,21 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QHttpServerResponse>
-#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUrlQuery>
 #include <QWebSocketProtocol>
 #include <utility>
 
 #include "app/qt_binding.h"
 #include "core/game.h"
+#include "phones/address_check.h"
+#include "phones/connection_guard.h"
+#include "phones/page.h"
 
 namespace qf::phones {
 
 namespace {
-
-// The page and its assets: the only things served, each from the program's own resources.
-struct Asset {
-    const char* path;
-    const char* resource;
-    const char* type;
-};
-constexpr Asset kAssets[] = {
-    {"/", ":/phone/index.html", "text/html; charset=utf-8"},
-    {"/phone.css", ":/phone/phone.css", "text/css; charset=utf-8"},
-    {"/phone.js", ":/phone/phone.js", "text/javascript; charset=utf-8"},
-};
 
 constexpr int kRoomCodeBytes = 16;
 constexpr int kSecretBytes = kSecretChars / 2;
@@ -44,54 +29,6 @@ QByteArray random_bytes(int n) {
     return bytes;
 }
 
-// A host a phone may name: an address literal or localhost. A name that resolves to this machine on
-// the attacker's say (DNS rebinding) is not one.
-bool is_plain_host(const QString& host) {
-    QHostAddress address;
-    return host == QLatin1String("localhost") || address.setAddress(host);
-}
-
-bool is_private(const QHostAddress& ip) {
-    for (const char* net : {"10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16"}) {
-        if (ip.isInSubnet(QHostAddress::parseSubnet(QString::fromLatin1(net)))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The address a phone on the same network reaches: the first running interface's IPv4 address, private
-// ranges first; the loopback address when there is none.
-QHostAddress reachable_address(const QHostAddress& listening) {
-    if (listening != QHostAddress::Any && listening != QHostAddress::AnyIPv4 && listening != QHostAddress::AnyIPv6) {
-        return listening;
-    }
-    std::optional<QHostAddress> found;
-    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
-        const auto flags = nic.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
-            flags.testFlag(QNetworkInterface::IsLoopBack)) {
-            continue;
-        }
-        for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
-            const QHostAddress ip = entry.ip();
-            if (ip.protocol() != QAbstractSocket::IPv4Protocol || ip.isLoopback() || ip.isLinkLocal()) {
-                continue;
-            }
-            if (is_private(ip)) {
-                return ip;
-            }
-            found = found.value_or(ip);
-        }
-    }
-    return found.value_or(QHostAddress(QHostAddress::LocalHost));
-}
-
-QString host_for_url(const QHostAddress& address) {
-    return address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(address.toString())
-                                                               : address.toString();
-}
-
 }  // namespace
 
 Server::Server()
@@ -100,27 +37,7 @@ Server::Server()
       room_([] { return random_bytes(kSecretBytes).toHex().toStdString(); }),
       arbiter_([this] { return game_now(); }, [this](const phones::Buzz& buzz) { judged(buzz); }) {
     clock_.start();
-    for (const Asset& asset : kAssets) {
-        http_.route(QString::fromLatin1(asset.path), QHttpServerRequest::Method::Get, [asset] {
-            QFile file(QString::fromLatin1(asset.resource));
-            if (!file.open(QIODevice::ReadOnly)) {
-                return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-            }
-            return QHttpServerResponse(QByteArray(asset.type), file.readAll());
-        });
-    }
-    // The upgrade needs a route; the socket arrives through newWebSocketConnection, and nothing is written here.
-    http_.route(QString::fromLatin1(kSocketPath), [](const QHttpServerRequest&, QHttpServerResponder&&) {});
-    http_.afterRequest([](QHttpServerResponse&& response) {
-        // Only the page's own scripts, styles and socket: nothing from elsewhere, no inline code.
-        response.setHeader("Content-Security-Policy",
-                           "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-                           "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
-        response.setHeader("X-Content-Type-Options", "nosniff");
-        response.setHeader("Referrer-Policy", "no-referrer");
-        response.setHeader("Cache-Control", "no-store");
-        return std::move(response);
-    });
+    serve_page(http_);
     connect(&http_, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (http_.hasPendingWebSocketConnections()) {
             accept(http_.nextPendingWebSocketConnection());
@@ -140,7 +57,7 @@ Server::Server()
 Server::~Server() { close_all(); }
 
 std::optional<QString> Server::listen(const QHostAddress& address, quint16 port) {
-    auto tcp = std::make_unique<QTcpServer>();
+    auto tcp = std::make_unique<ConnectionGuard>();
     if (!tcp->listen(address, port)) {
         return tcp->errorString();
     }
@@ -150,9 +67,12 @@ std::optional<QString> Server::listen(const QHostAddress& address, quint16 port)
     ::setsockopt(static_cast<int>(tcp->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     address_ = address;
     port_ = tcp->serverPort();
+    guard_ = tcp.get();
     http_.bind(tcp.release());
     return std::nullopt;
 }
+
+int Server::waiting() const { return guard_ != nullptr ? guard_->waiting() : 0; }
 
 QString Server::join_address() const {
     return QStringLiteral("http://%1:%2/#%3").arg(host_for_url(reachable_address(address_))).arg(port_).arg(room_code_);
@@ -189,32 +109,16 @@ void Server::close_all() {
     }
 }
 
-std::optional<Closing> Server::check(const QWebSocket& socket) const {
-    const QUrl url = socket.requestUrl();
-    const QUrlQuery query(url);
-    if (!query.hasQueryItem(QStringLiteral("room"))) {
-        return kNoRoomCode;
-    }
-    const QByteArray code = query.queryItemValue(QStringLiteral("room"), QUrl::FullyDecoded).toUtf8();
-    if (!same_secret(code.toStdString(), room_code_.toStdString())) {
-        return kWrongRoomCode;
-    }
-    // The page's own address is the one the phone asked for: the Origin names the same host and port.
-    const QUrl origin(socket.origin());
-    if (origin.scheme() != QLatin1String("http") || !is_plain_host(url.host()) ||
-        origin.host().compare(url.host(), Qt::CaseInsensitive) != 0 || origin.port(80) != url.port(80)) {
-        return kWrongOrigin;
-    }
-    return std::nullopt;
-}
-
 void Server::accept(std::unique_ptr<QWebSocket> socket) {
     if (closed_) {
         return;
     }
-    if (const auto why = check(*socket)) {
+    if (const auto why = check_socket(*socket, room_code_)) {
         refuse(std::move(socket), *why);
         return;
+    }
+    if (guard_ != nullptr) {
+        guard_->became_phone(socket->peerAddress(), socket->peerPort());
     }
     const Room::Id id = next_id_++;
     QWebSocket* s = socket.get();
@@ -249,6 +153,8 @@ void Server::accept(std::unique_ptr<QWebSocket> socket) {
 
 void Server::refuse(std::unique_ptr<QWebSocket> socket, const Closing& why) {
     QWebSocket* s = socket.release();
+    // Owned by the server from now on, so that one still closing when the program ends goes with it.
+    s->setParent(this);
     connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
     s->close(static_cast<QWebSocketProtocol::CloseCode>(why.code),
              QString::fromUtf8(why.reason.data(), static_cast<qsizetype>(why.reason.size())));
@@ -274,6 +180,12 @@ void Server::received(Room::Id id, const QString& text) {
     }
     if (out.close) {
         drop(id, *out.close);
+        update_may_buzz();
+        board_changed();
+        if (seats_changed) {
+            seats_changed();
+        }
+        return;
     }
     if (out.clock) {
         const ClockReply& c = *out.clock;
@@ -284,24 +196,32 @@ void Server::received(Room::Id id, const QString& text) {
         }
         rearm();
     }
-    if (seated_before != (room_.player_of(id) != 0) || !out.close_others.empty() || out.close) {
+    if (seated_before != (room_.player_of(id) != 0) || !out.close_others.empty()) {
         update_may_buzz();
         board_changed();
         if (seats_changed) {
             seats_changed();
         }
     }
-    // Last, as the game may open a box that runs the loop: no socket work follows it.
     if (out.delivery && out.delivery->box != 0) {
         binding_->press_box_ok(out.delivery->box);
     } else if (out.delivery && out.buzz) {
         phone_buzz(id, static_cast<char>(out.delivery->key), out.pressed);
     } else if (out.delivery) {
-        // Not inside this socket's signal: a box the tap opens runs a loop that must hear this phone's OK.
-        QTimer::singleShot(0, this, [this, delivery = std::move(*out.delivery)] {
-            binding_->deliver([this, &delivery] { give(game_->frmGame, delivery); });
-        });
+        to_game([this, delivery = std::move(*out.delivery)] { give(game_->frmGame, delivery); });
     }
+}
+
+void Server::to_game(std::function<void()> call) {
+    // Never from inside a socket's signal: the game may open a box whose loop runs while that socket goes.
+    QMetaObject::invokeMethod(
+        this,
+        [this, call = std::move(call)] {
+            if (!closed_ && game_ != nullptr && binding_ != nullptr) {
+                binding_->deliver(call);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void Server::phone_buzz(Room::Id id, char key, std::optional<std::int64_t> pressed) {
@@ -334,7 +254,7 @@ void Server::judged(const phones::Buzz& buzz) {
         buzz_judged(buzz);
     }
     // Decided now, not on arrival: in the hold window a text box may have taken the keyboard.
-    binding_->deliver([this, key = buzz.key] {
+    to_game([this, key = buzz.key] {
         if (keys_reach_board(moment())) {
             give(game_->frmGame, Delivery{static_cast<char16_t>(key), {}});
         }
@@ -474,14 +394,29 @@ std::array<SeatInfo, 3> Server::seats() const {
         SeatInfo& seat = out[static_cast<std::size_t>(p - 1)];
         seat.in_play = plate_in_play(p, b.intPlayers);
         seat.name = QString::fromStdString(names[p - 1]->caption());
+        seat.taken = room_.taken()[static_cast<std::size_t>(p - 1)];
+        seat.away = room_.away(p);
         if (const auto holder = room_.holder(p)) {
-            seat.taken = true;
             if (const auto it = sockets_.find(*holder); it != sockets_.end()) {
                 seat.round_trip_ms = it->second.round_trip_ms;
             }
         }
     }
     return out;
+}
+
+void Server::free_seat(int player) {
+    if (closed_) {
+        return;
+    }
+    if (const auto holder = room_.free_seat(player)) {
+        drop(*holder, kSeatFreed);
+    }
+    update_may_buzz();
+    board_changed();
+    if (seats_changed) {
+        seats_changed();
+    }
 }
 
 }  // namespace qf::phones

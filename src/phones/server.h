@@ -27,6 +27,8 @@ struct Game;
 
 namespace phones {
 
+class ConnectionGuard;
+
 // Every phone is pinged this often; one silent this long is taken for gone.
 inline constexpr int kPingMs = 2000;
 inline constexpr qint64 kSilentMs = 6000;
@@ -39,6 +41,8 @@ struct SeatInfo {
     bool in_play = false;
     QString name;
     bool taken = false;
+    // Taken by a phone that is not connected now: its seat waits for it.
+    bool away = false;
     // The phone's last round trip, when it has answered a ping.
     std::optional<qint64> round_trip_ms;
 };
@@ -64,9 +68,13 @@ public:
     void close_all();
 
     [[nodiscard]] std::array<SeatInfo, 3> seats() const;
+    // The host frees player's seat for another phone; its own phone, if connected, is told so and closed.
+    void free_seat(int player);
     std::function<void()> seats_changed;
     [[nodiscard]] const Room& room() const { return room_; }
     [[nodiscard]] int phones() const { return static_cast<int>(sockets_.size()); }
+    // Connections that have not become phones yet.
+    [[nodiscard]] int waiting() const;
     // The phones' clocks and the hold window between the buzzers and the game.
     [[nodiscard]] const BuzzArbiter& arbiter() const { return arbiter_; }
     // The game's clock, which every phone's clock is measured against.
@@ -83,7 +91,6 @@ private:
     };
 
     void accept(std::unique_ptr<QWebSocket> socket);
-    [[nodiscard]] std::optional<Closing> check(const QWebSocket& socket) const;
     void refuse(std::unique_ptr<QWebSocket> socket, const Closing& why);
     void received(Room::Id id, const QString& text);
     void drop(Room::Id id, const Closing& why);
@@ -96,6 +103,8 @@ private:
     [[nodiscard]] qint64 now() const { return clock_.elapsed(); }
     // A buzz judged by the arbiter goes in through the door, if a key pressed now would reach the board.
     void judged(const phones::Buzz& buzz);
+    // Hands a tap to the game through the door from a queued call of its own.
+    void to_game(std::function<void()> call);
     void phone_buzz(Room::Id id, char key, std::optional<std::int64_t> pressed);
     bool keyboard_buzz(char16_t key, quint64 event_time);
     // The arbiter's one timer: the hold window's close or the next time request, whichever comes first.
@@ -105,6 +114,8 @@ private:
     void update_may_buzz();
 
     QHttpServer http_;
+    // The listening socket, owned by the HTTP server once bound.
+    ConnectionGuard* guard_ = nullptr;
     QHostAddress address_;
     quint16 port_ = 0;
     QString room_code_;

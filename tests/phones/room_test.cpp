@@ -126,24 +126,45 @@ TEST_F(PhonesInTheRoom, OnePhonePerSeatAndADroppedPhoneGetsItsSeatBackWithItsSec
     EXPECT_EQ(told(send(2, seat("left", std::string(kSecretChars, 'f')))), "seat_taken");
     EXPECT_EQ(room.holder(1), Room::Id{1});
 
-    // Phone 1 drops; its seat is kept for it.
+    // Phone 1 drops; its seat waits for it however long it is away, and shows as taken.
     room.close(1, ms);
-    EXPECT_FALSE(room.taken()[0]);
+    EXPECT_TRUE(room.taken()[0]);
+    EXPECT_TRUE(room.away(1));
+    ms += 3'600'000;
     EXPECT_EQ(told(send(2, seat("left"))), "seat_taken");
     room.open(4, ms);
     const auto back = send(4, seat("left", secret));
     EXPECT_EQ(told(back), "seated");
     EXPECT_EQ(secret_of(back), secret);
     EXPECT_EQ(room.player_of(4), 1);
+    EXPECT_FALSE(room.away(1));
+}
 
-    // Gone for good: after a while another phone may take the seat, with a new secret.
-    room.close(4, ms);
-    ms += kSeatKeptMs;
-    const auto other = send(2, seat("left"));
-    EXPECT_EQ(told(other), "seated");
-    EXPECT_NE(secret_of(other), secret);
-    room.open(5, ms);
-    EXPECT_EQ(told(send(5, seat("left", secret))), "seat_taken") << "the old secret is spent";
+TEST_F(PhonesInTheRoom, OnlyTheHostFreesASeatAndItsOldSecretIsSpentThen) {
+    seat_players(pump, {"Ann", "Bob"});
+    struct Case {
+        const char* what;
+        bool connected;
+    };
+    for (const auto& c : {Case{"its phone away", false}, Case{"its phone connected", true}}) {
+        room.open(10, ms);
+        const std::string secret = secret_of(send(10, seat("right")));
+        if (!c.connected) {
+            room.close(10, ms);
+        }
+        EXPECT_EQ(room.free_seat(3), c.connected ? std::optional<Room::Id>(10) : std::nullopt) << c.what;
+        EXPECT_FALSE(room.taken()[2]) << c.what;
+        EXPECT_EQ(room.player_of(10), 0) << c.what;
+        const auto other = send(2, seat("right"));
+        EXPECT_EQ(told(other), "seated") << c.what;
+        EXPECT_NE(secret_of(other), secret) << c.what;
+        room.open(5, ms);
+        EXPECT_EQ(told(send(5, seat("right", secret))), "seat_taken") << c.what << ": the old secret is spent";
+        room.close(5, ms);
+        room.close(10, ms);
+        room.free_seat(3);
+    }
+    EXPECT_EQ(room.free_seat(2), std::nullopt) << "a seat nobody owns";
 }
 
 TEST_F(PhonesInTheRoom, APhoneBackBeforeItsOldConnectionIsNoticedTakesTheSeatFromIt) {
@@ -163,6 +184,7 @@ TEST_F(PhonesInTheRoom, APhoneMovingToAnotherSeatLeavesItsFirst) {
     send(1, seat("left"));
     send(1, seat("right"));
     EXPECT_EQ(room.taken(), (std::array<bool, 3>{false, false, true}));
+    EXPECT_EQ(told(send(2, seat("left"))), "seated") << "the seat it left is anyone's";
 }
 
 TEST_F(PhonesInTheRoom, APhoneSendsInBurstsAtARateAndAFloodIsCutOff) {

@@ -13,9 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/qt_binding.h"
+#include "app/qt_platform.h"
 #include "content/banks.h"
 #include "core/game.h"
+#include "phones/connection_guard.h"
 #include "phones/join_window.h"
+#include "phones/quiet_warnings.h"
 #include "support/qt_board.h"
 
 namespace qf::phones {
@@ -279,7 +282,7 @@ TEST_F(PhoneServer, SeatsAreOnePhoneEachAndOnlyOnPlatesInPlay) {
     EXPECT_FALSE(server.seats()[1].taken);
 }
 
-TEST_F(PhoneServer, APhoneThatDroppedGetsItsSeatBackWithItsSecret) {
+TEST_F(PhoneServer, ADroppedPhonesSeatWaitsForItsSecretUntilTheHostFreesIt) {
     seat_ann_and_bob();
     auto ann = join();
     ann->send(json{{"type", "seat"}, {"seat", "left"}});
@@ -288,7 +291,8 @@ TEST_F(PhoneServer, APhoneThatDroppedGetsItsSeatBackWithItsSecret) {
     const std::string secret = (*seated_msg)["secret"];
     EXPECT_EQ(secret.size(), kSecretChars);
     ann->socket().abort();
-    ASSERT_TRUE(wait([this] { return !server.seats()[0].taken; }));
+    ASSERT_TRUE(wait([this] { return server.seats()[0].away; }));
+    EXPECT_TRUE(server.seats()[0].taken) << "the seat waits for its phone";
 
     auto stranger = join();
     stranger->send(json{{"type", "seat"}, {"seat", "left"}});
@@ -296,6 +300,16 @@ TEST_F(PhoneServer, APhoneThatDroppedGetsItsSeatBackWithItsSecret) {
     auto back = join();
     back->send(json{{"type", "seat"}, {"seat", "left"}, {"secret", secret}});
     EXPECT_TRUE(back->wait_type("seated"));
+    EXPECT_FALSE(server.seats()[0].away);
+
+    // Only the host at the computer frees it: its phone is told why and closed, and another may sit.
+    server.free_seat(1);
+    ASSERT_TRUE(back->wait_closed());
+    EXPECT_EQ(back->close_code(), kSeatFreed.code);
+    EXPECT_EQ(back->close_reason().toStdString(), kSeatFreed.reason);
+    EXPECT_FALSE(server.seats()[0].taken);
+    stranger->send(json{{"type", "seat"}, {"seat", "left"}});
+    EXPECT_TRUE(stranger->wait_type("seated"));
 }
 
 TEST_F(PhoneServer, PhonesPickATopicBuzzAndAnswerAsTheKeysWould) {
@@ -402,7 +416,7 @@ TEST_F(PhoneServer, AFloodIsCutOffAndTheGameGoesOn) {
     EXPECT_TRUE(wait([this] { return board().state_is(state::Topic) || !board_up(); }));
 }
 
-TEST_F(PhoneServer, APhoneThatStopsAnsweringPingsIsNoticedAndItsSeatShownEmpty) {
+TEST_F(PhoneServer, APhoneThatStopsAnsweringPingsIsNoticedAndItsSeatShownAway) {
     seat_ann_and_bob();
     // A peer that shakes hands, takes a seat and then goes silent, as a phone that lost the network.
     QTcpSocket dead;
@@ -421,7 +435,7 @@ TEST_F(PhoneServer, APhoneThatStopsAnsweringPingsIsNoticedAndItsSeatShownEmpty) 
     frame.append(char(0x81)).append(char(0x80 | take.size())).append(4, '\0').append(take);
     dead.write(frame);
     ASSERT_TRUE(wait([this] { return server.seats()[0].taken; }));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !server.seats()[0].taken; }, kPingMs + kSilentMs + 1000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.seats()[0].away; }, kPingMs + kSilentMs + 1000));
     EXPECT_EQ(server.phones(), 0);
 }
 
@@ -514,6 +528,196 @@ TEST_F(PhoneServer, ClosingTheServerTellsEveryPhoneTheGameHasEnded) {
     EXPECT_FALSE(late.open(socket_url("?room=" + server.room_code())));
 }
 
+// A bare TCP connection to the server, for clients that never become phones.
+std::unique_ptr<QTcpSocket> bare_connection(quint16 port) {
+    auto tcp = std::make_unique<QTcpSocket>();
+    tcp->connectToHost(QHostAddress::LocalHost, port);
+    return tcp;
+}
+
+TEST_F(PhoneServer, ARequestWhoseHeaderNeverEndsIsCutOffAtItsLimit) {
+    auto tcp = bare_connection(server.port());
+    ASSERT_TRUE(tcp->waitForConnected(kWaitMs));
+    tcp->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Endless: ");
+    const QByteArray lot(1024, 'x');
+    qint64 sent = 0;
+    // Bounded: 4 MiB at most, far past the limit.
+    while (tcp->state() == QAbstractSocket::ConnectedState && sent < 4 * 1024 * 1024) {
+        tcp->write(lot);
+        sent += lot.size();
+        (void)tcp->waitForBytesWritten(100);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(wait([&] { return tcp->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_LT(sent, 2 * 1024 * 1024) << "closed soon after the limit, not after everything was sent";
+    EXPECT_EQ(server.waiting(), 0);
+}
+
+TEST_F(PhoneServer, AConnectionThatDoesNotBecomeAPhoneInTimeIsClosedAndAPhoneIsKept) {
+    auto idle = bare_connection(server.port());
+    auto half = bare_connection(server.port());
+    ASSERT_TRUE(idle->waitForConnected(kWaitMs) && half->waitForConnected(kWaitMs));
+    half->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    auto phone = join();
+    ASSERT_TRUE(wait([this] { return server.waiting() == 2; }));
+    const auto closed = [](const std::unique_ptr<QTcpSocket>& tcp) {
+        return tcp->state() == QAbstractSocket::UnconnectedState;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed(idle) && closed(half); }, kBecomePhoneMs + kWaitMs));
+    EXPECT_EQ(server.waiting(), 0);
+    QTest::qWait(kPingMs);
+    EXPECT_FALSE(phone->closed) << "a phone has no deadline";
+    EXPECT_EQ(server.phones(), 1);
+}
+
+TEST_F(PhoneServer, ConnectionsThatAreNotPhonesAreCappedWhilePhonesAreNot) {
+    // More phones than the cap on the others: a phone is never counted among them.
+    std::vector<std::unique_ptr<TestPhone>> phones;
+    for (int k = 0; k < kWaitingLimit + 8; ++k) {
+        phones.push_back(join());
+    }
+    ASSERT_TRUE(wait([&] { return server.phones() == kWaitingLimit + 8; }));
+    EXPECT_EQ(server.waiting(), 0);
+
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int k = 0; k < kWaitingLimit + 20; ++k) {
+        idle.push_back(bare_connection(server.port()));
+    }
+    ASSERT_TRUE(wait([this] { return server.waiting() == kWaitingLimit; })) << server.waiting();
+    QTest::qWait(200);
+    EXPECT_EQ(server.waiting(), kWaitingLimit) << "accepting paused at the cap";
+    // Once some go, accepting resumes and a phone joins.
+    for (int k = 0; k < 40; ++k) {
+        idle[static_cast<std::size_t>(k)]->abort();
+    }
+    auto late = join();
+    EXPECT_FALSE(late->closed);
+    EXPECT_EQ(server.phones(), kWaitingLimit + 9);
+}
+
+TEST(QuietWarnings, EachKindOfMessageGoesOutAtMostOnceAMinute) {
+    WarningLimiter limiter;
+    struct Case {
+        const char* message;
+        std::int64_t at_ms;
+        bool out;
+    };
+    const Case cases[] = {
+        {"QIODevice::peek (QTcpSocket): device not open", 0, true},
+        {"QIODevice::peek (QTcpSocket): device not open", 10, false},
+        {"Socket 17 closed", 20, true},
+        {"Socket 18 closed", 30, false},  // the same kind, another number
+        {"QIODevice::peek (QTcpSocket): device not open", kSameWarningMs - 1, false},
+        {"QIODevice::peek (QTcpSocket): device not open", kSameWarningMs, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(limiter.allow(QString::fromLatin1(c.message), c.at_ms), c.out) << c.message << " at " << c.at_ms;
+    }
+}
+
+// The program's own message boxes, each running its loop until closed, as a player's Enter closes it.
+class PhoneServerWithBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.attach(&binding);
+        binding.deliver([this] { game.start(); });
+        ASSERT_EQ(server.listen(QHostAddress::LocalHost, 0), std::nullopt);
+        binding.set_test_speed(20);
+        server.attach(game, binding);
+        // A player at the keyboard closes each box a moment after it opens.
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (!box_open()) {
+                return;
+            }
+            if (auto meanwhile = std::exchange(while_box_open, {})) {
+                meanwhile();
+            }
+            close_box();
+        });
+        closer.start();
+    }
+    std::unique_ptr<TestPhone> seated(const std::string& seat) {
+        auto phone = std::make_unique<TestPhone>(QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+        EXPECT_TRUE(phone->open(
+            QUrl(QStringLiteral("ws://127.0.0.1:%1/socket?room=%2").arg(server.port()).arg(server.room_code()))));
+        phone->send(json{{"type", "seat"}, {"seat", seat}});
+        EXPECT_TRUE(phone->wait_type("seated")) << seat;
+        return phone;
+    }
+    bool wait(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
+    FrmGame& board() { return game.frmGame; }
+    bool board_up() { return board().visible() && !game.frmBlack.visible(); }
+    static bool box_open() { return QApplication::activeModalWidget() != nullptr; }
+    static void close_box() {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    }
+    void press(char16_t key) {
+        binding.deliver([this, key] { board().on_key_press(key); });
+    }
+    // Ann and Bob named at the keyboard, their phones seated, the question read.
+    std::unique_ptr<TestPhone> ann_at_the_question() {
+        press(u'2');
+        for (const char* name : {"Ann", "Bob"}) {
+            EXPECT_TRUE(wait([this] { return board().focus() == &board().txtInput; }));
+            binding.deliver([this, name] {
+                board().txtInput.set_text(name);
+                board().txtInput.on_key_down(kKeyEnter, 0);
+            });
+        }
+        EXPECT_TRUE(wait([this] { return board_up() && board().state_is(state::CTopic1); }));
+        auto ann = seated("left");
+        bob = seated("right");
+        press(u'1');
+        EXPECT_TRUE(wait([this] { return board_up() && board().state_is(state::Question); }));
+        return ann;
+    }
+
+    // Runs once inside the next box's own loop, before the player closes it.
+    std::function<void()> while_box_open;
+    std::unique_ptr<TestPhone> bob;
+    QTimer closer;
+    // Ann buzzes and answers; while the answer's box is open her phone goes, then `then` runs.
+    std::unique_ptr<TestPhone> ann_answers_and_leaves_while_the_box_is_open(const std::function<void()>& then) {
+        auto ann = ann_at_the_question();
+        ann->send(json{{"type", "buzz"}});
+        EXPECT_TRUE(wait([this] { return board().state_is(state::Answer); }));
+        const int phones_before = server.phones();
+        while_box_open = [&] {
+            ann->socket().abort();
+            EXPECT_TRUE(wait([&] { return server.phones() == phones_before - 1; }));
+            QTest::qWait(50);
+            if (then) {
+                then();
+            }
+        };
+        ann->send(json{{"type", "answer"}, {"n", 1}});
+        EXPECT_TRUE(wait([this] { return !while_box_open && !box_open(); }));
+        return ann;
+    }
+
+    QtPlatform platform;
+    Game game{platform};
+    QtBinding binding{game};
+    Server server;
+};
+
+TEST_F(PhoneServerWithBoxes, APhoneThatLeavesWhileItsAnswersBoxIsOpenBringsNothingDown) {
+    auto ann = ann_answers_and_leaves_while_the_box_is_open({});
+    EXPECT_TRUE(wait([this] { return board_up() && board().state_is(state::CTopic1); }));
+    EXPECT_EQ(server.phones(), 1) << "Bob's phone plays on";
+}
+
+TEST_F(PhoneServerWithBoxes, EscapeWhileTheBoxOfAPhoneThatLeftIsOpenEndsCleanly) {
+    auto ann = ann_answers_and_leaves_while_the_box_is_open([this] { binding.end_from_outside(); });
+    ASSERT_TRUE(wait([this] { return binding.ended() && !box_open(); }));
+    server.close_all();
+    ASSERT_TRUE(bob->wait_closed());
+    EXPECT_EQ(bob->close_code(), kGameEnded.code);
+}
+
 }  // namespace
 }  // namespace qf::phones
 
@@ -522,6 +726,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Hundreds of sockets at both ends, as with --phones.
+    qf::phones::raise_open_files_limit();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
