@@ -143,14 +143,13 @@ Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const 
     }
     SeatState& seat = seats_[static_cast<std::size_t>(take.player - 1)];
     if (seat.holder == id) {
-        return Seated{encode_seated(take.player, seat.secret), false, std::nullopt};
+        return Seated{encode_seated(take.player, seat.secret), std::nullopt};
     }
     const bool returning = !seat.secret.empty() && same_secret(take.secret, seat.secret);
     if (!returning && !seat.secret.empty()) {
         return refuse(Refusal::SeatTaken);
     }
     Seated out;
-    out.newly_seated = c.player == 0;
     // A phone that returns before its old connection was noticed dead takes the seat from it.
     if (seat.holder) {
         out.retaken_from = seat.holder;

@@ -75,8 +75,6 @@ public:
     // The phone holds its seat; the reply gives it the seat's secret.
     struct Seated {
         std::string reply;
-        // It came from no seat: the phones' may-buzz and the board's seats change.
-        bool newly_seated = false;
         // Its old connection, not yet noticed dead, loses the seat and is closed.
         std::optional<Id> retaken_from;
     };

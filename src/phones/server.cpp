@@ -187,9 +187,8 @@ void Server::received(Room::Id id, const QString& text) {
                        if (seated.retaken_from) {
                            drop(*seated.retaken_from, kSeatRetaken);
                        }
-                       if (seated.newly_seated || seated.retaken_from) {
-                           seating_changed();
-                       }
+                       // A phone that sits, comes back or moves changes who may buzz and what the host sees.
+                       seating_changed();
                    },
                    [&](const ClockReply& c) {
                        if (!arbiter_.time_reply(id, GameTime(Micros(c.t0)), PhoneTime(Micros(c.t1)),
