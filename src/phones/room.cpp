@@ -90,27 +90,25 @@ int Room::refused_total() const { return std::accumulate(refused_.begin(), refus
 
 Room::Outcome Room::refuse(Refusal r) {
     ++refused_[static_cast<std::size_t>(r)];
-    Outcome out;
-    out.replies.push_back(encode_refused(r));
-    return out;
+    return Refused{encode_refused(r)};
 }
 
 Room::Outcome Room::receive(Id id, std::string_view text, const Moment& now, std::int64_t now_ms) {
     const auto it = connections_.find(id);
     if (it == connections_.end()) {
-        return {};
+        return Ignored{};
     }
     Connection& c = it->second;
     if (!c.rate.take(now_ms)) {
         ++refused_[static_cast<std::size_t>(Refusal::TooFast)];
-        Outcome out;
         if (++c.over_rate >= kFloodLimit) {
-            out.close = kFlooded;
-        } else if (!std::exchange(c.told_too_fast, true)) {
-            // Told once per run of refusals: a flood is not answered message for message.
-            out.replies.push_back(encode_refused(Refusal::TooFast));
+            return Close{kFlooded};
         }
-        return out;
+        // Told once per run of refusals: a flood is not answered message for message.
+        if (!std::exchange(c.told_too_fast, true)) {
+            return Refused{encode_refused(Refusal::TooFast)};
+        }
+        return Ignored{};
     }
     c.told_too_fast = false;
     const auto request = decode(text);
@@ -123,21 +121,20 @@ Room::Outcome Room::receive(Id id, std::string_view text, const Moment& now, std
     }
     if (const auto* clock = std::get_if<ClockReply>(&tap)) {
         // Seated or not, a phone's clock is measured from its first moment on.
-        Outcome out;
-        out.clock = *clock;
-        return out;
+        return *clock;
     }
     auto decided = decide(tap, c.player, now);
     if (const auto* r = std::get_if<Refusal>(&decided)) {
         return refuse(*r);
     }
-    Outcome out;
-    out.delivery = std::get<Delivery>(std::move(decided));
-    if (const auto* buzz = std::get_if<BuzzTap>(&tap)) {
-        out.buzz = true;
-        out.pressed = buzz->pressed;
+    Delivery delivery = std::get<Delivery>(std::move(decided));
+    if (delivery.box != 0) {
+        return BoxOk{delivery.box};
     }
-    return out;
+    if (const auto* buzz = std::get_if<BuzzTap>(&tap)) {
+        return Buzzed{static_cast<char>(delivery.key), buzz->pressed};
+    }
+    return ToGame{std::move(delivery)};
 }
 
 Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const Moment& now) {
@@ -146,20 +143,17 @@ Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const 
     }
     SeatState& seat = seats_[static_cast<std::size_t>(take.player - 1)];
     if (seat.holder == id) {
-        Outcome out;
-        out.replies.push_back(encode_seated(take.player, seat.secret));
-        return out;
+        return Seated{encode_seated(take.player, seat.secret), std::nullopt};
     }
     const bool returning = !seat.secret.empty() && same_secret(take.secret, seat.secret);
     if (!returning && !seat.secret.empty()) {
         return refuse(Refusal::SeatTaken);
     }
-    Outcome out;
+    Seated out;
     // A phone that returns before its old connection was noticed dead takes the seat from it.
     if (seat.holder) {
-        const Id old = *seat.holder;
-        out.close_others.emplace_back(old, kSeatRetaken);
-        if (const auto held = connections_.find(old); held != connections_.end()) {
+        out.retaken_from = seat.holder;
+        if (const auto held = connections_.find(*seat.holder); held != connections_.end()) {
             held->second.player = 0;
         }
         seat.holder.reset();
@@ -170,7 +164,7 @@ Room::Outcome Room::take_seat(Id id, Connection& c, const TakeSeat& take, const 
     }
     seat.holder = id;
     c.player = take.player;
-    out.replies.push_back(encode_seated(take.player, seat.secret));
+    out.reply = encode_seated(take.player, seat.secret);
     return out;
 }
 

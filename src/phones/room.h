@@ -65,19 +65,38 @@ public:
     // The host frees the seat at the computer: anyone may take it now. The connection on it, if any, to close.
     std::optional<Id> free_seat(int player);
 
-    struct Outcome {
-        std::optional<Delivery> delivery;
-        // The delivery is a buzz: it goes through the buzz arbiter, with the page's stamp of the touch if any.
-        bool buzz = false;
-        std::optional<std::int64_t> pressed;
-        // A time reply, for the server's clock estimate of this phone.
-        std::optional<ClockReply> clock;
-        // Texts for the phone that sent the message.
-        std::vector<std::string> replies;
-        // Other connections to close (a seat taken back by its secret), and whether to close this one.
-        std::vector<std::pair<Id, Closing>> close_others;
-        std::optional<Closing> close;
+    // What a message does: one of these, which the server carries out.
+    // Nothing: a message from a connection already gone, or one more too fast in a run already told.
+    struct Ignored {};
+    // The refusal's text goes back to the phone.
+    struct Refused {
+        std::string reply;
     };
+    // The phone holds its seat; the reply gives it the seat's secret.
+    struct Seated {
+        std::string reply;
+        // Its old connection, not yet noticed dead, loses the seat and is closed.
+        std::optional<Id> retaken_from;
+    };
+    // A key or a line for the game, given as the keyboard would.
+    struct ToGame {
+        Delivery delivery;
+    };
+    // A plate's buzz key, judged by the buzz arbiter with the page's stamp of the touch if any.
+    struct Buzzed {
+        char key = 0;
+        std::optional<std::int64_t> pressed;
+    };
+    // The OK of the open message box with this number.
+    struct BoxOk {
+        int box = 0;
+    };
+    // This connection is closed.
+    struct Close {
+        Closing why;
+    };
+    // A ClockReply is for the server's clock estimate of this phone.
+    using Outcome = std::variant<Ignored, Refused, Seated, ClockReply, ToGame, Buzzed, BoxOk, Close>;
     Outcome receive(Id id, std::string_view text, const Moment& now, std::int64_t now_ms);
 
     // The player on this connection's seat, 0 for none.

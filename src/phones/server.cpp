@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QWebSocketProtocol>
 #include <utility>
+#include <variant>
 
 #include "app/qt_binding.h"
 #include "core/game.h"
@@ -19,6 +20,11 @@
 namespace qf::phones {
 
 namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
 
 constexpr int kRoomCodeBytes = 16;
 constexpr int kSecretBytes = kSecretChars / 2;
@@ -168,48 +174,40 @@ void Server::received(Room::Id id, const QString& text) {
         return;
     }
     it->second.last_heard = now();
+    QWebSocket& socket = *it->second.socket;
+    const auto reply = [&socket](const std::string& t) { socket.sendTextMessage(QString::fromStdString(t)); };
     const QByteArray utf8 = text.toUtf8();
-    const bool seated_before = room_.player_of(id) != 0;
-    auto out =
+    auto outcome =
         room_.receive(id, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), moment(), now());
-    for (const auto& reply : out.replies) {
-        it->second.socket->sendTextMessage(QString::fromStdString(reply));
-    }
-    for (const auto& [other, why] : out.close_others) {
-        drop(other, why);
-    }
-    if (out.close) {
-        drop(id, *out.close);
-        update_may_buzz();
-        board_changed();
-        if (seats_changed) {
-            seats_changed();
-        }
-        return;
-    }
-    if (out.clock) {
-        const ClockReply& c = *out.clock;
-        if (!arbiter_.time_reply(id, GameTime(Micros(c.t0)), PhoneTime(Micros(c.t1)), PhoneTime(Micros(c.t2)))) {
-            for (const auto& reply : room_.refuse(Refusal::BadClock).replies) {
-                it->second.socket->sendTextMessage(QString::fromStdString(reply));
-            }
-        }
-        rearm();
-    }
-    if (seated_before != (room_.player_of(id) != 0) || !out.close_others.empty()) {
-        update_may_buzz();
-        board_changed();
-        if (seats_changed) {
-            seats_changed();
-        }
-    }
-    if (out.delivery && out.delivery->box != 0) {
-        binding_->press_box_ok(out.delivery->box);
-    } else if (out.delivery && out.buzz) {
-        phone_buzz(id, static_cast<char>(out.delivery->key), out.pressed);
-    } else if (out.delivery) {
-        to_game([this, delivery = std::move(*out.delivery)] { give(game_->frmGame, delivery); });
-    }
+    std::visit(Overloaded{
+                   [](const Room::Ignored&) {},
+                   [&](const Room::Refused& refused) { reply(refused.reply); },
+                   [&](const Room::Seated& seated) {
+                       reply(seated.reply);
+                       if (seated.retaken_from) {
+                           drop(*seated.retaken_from, kSeatRetaken);
+                       }
+                       // A phone that sits, comes back or moves changes who may buzz and what the host sees.
+                       seating_changed();
+                   },
+                   [&](const ClockReply& c) {
+                       if (!arbiter_.time_reply(id, GameTime(Micros(c.t0)), PhoneTime(Micros(c.t1)),
+                                                PhoneTime(Micros(c.t2)))) {
+                           reply(std::get<Room::Refused>(room_.refuse(Refusal::BadClock)).reply);
+                       }
+                       rearm();
+                   },
+                   [&](Room::ToGame& tap) {
+                       to_game([this, delivery = std::move(tap.delivery)] { give(game_->frmGame, delivery); });
+                   },
+                   [&](const Room::Buzzed& buzz) { phone_buzz(id, buzz.key, buzz.pressed); },
+                   [&](const Room::BoxOk& ok) { binding_->press_box_ok(ok.box); },
+                   [&](const Room::Close& close) {
+                       drop(id, close.why);
+                       seating_changed();
+                   },
+               },
+               outcome);
 }
 
 void Server::to_game(std::function<void()> call) {
@@ -412,6 +410,10 @@ void Server::free_seat(int player) {
     if (const auto holder = room_.free_seat(player)) {
         drop(*holder, kSeatFreed);
     }
+    seating_changed();
+}
+
+void Server::seating_changed() {
     update_may_buzz();
     board_changed();
     if (seats_changed) {

@@ -95,6 +95,8 @@ private:
     void received(Room::Id id, const QString& text);
     void drop(Room::Id id, const Closing& why);
     void gone(Room::Id id);
+    // A phone sat down, lost its seat or left: who may buzz, the board's plates and the host's list follow.
+    void seating_changed();
     void ping_all();
     [[nodiscard]] Moment moment() const;
     // Phones hear of a change once the events of this turn of the loop are done.

@@ -68,18 +68,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A second apart: the rate never refuses, so every message is read.
     game.ms += 1000;
     const auto out = game.room.receive(1, text, game.moment(), game.ms);
-    for (const auto& reply : out.replies) {
+    const auto readable = [&](const std::string& reply) {
         const auto m = nlohmann::json::parse(reply, nullptr, false);
         if (m.is_discarded() || !m.is_object() || !(m["type"] == "seated" || m["type"] == "refused")) {
             broken("a reply the page cannot read", text);
         }
+    };
+    if (const auto* refused = std::get_if<Room::Refused>(&out)) {
+        readable(refused->reply);
     }
-    if (out.delivery) {
-        if (out.delivery->key < u'1' || out.delivery->key > u'3') {
-            broken("a tap other than a topic at the topic choice", text);
-        }
+    if (const auto* seated = std::get_if<Room::Seated>(&out)) {
+        readable(seated->reply);
     }
-    if (out.close) {
+    const auto* tap = std::get_if<Room::ToGame>(&out);
+    if (std::holds_alternative<Room::Buzzed>(out) || std::holds_alternative<Room::BoxOk>(out) ||
+        (tap != nullptr && (tap->delivery.key < u'1' || tap->delivery.key > u'3'))) {
+        broken("a tap other than a topic at the topic choice", text);
+    }
+    if (std::holds_alternative<Room::Close>(out)) {
         broken("a phone sending once a second cut off", text);
     }
     return 0;

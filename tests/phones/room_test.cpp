@@ -28,13 +28,29 @@ std::string count(int n) { return R"({"type":"count","players":)" + std::to_stri
 std::string name(std::string_view text) { return nlohmann::json{{"type", "name"}, {"text", text}}.dump(); }
 std::string ok(int box) { return R"({"type":"ok","box":)" + std::to_string(box) + "}"; }
 
+// What reaches the game: a key or a line, a buzz's key, or a box's OK.
+std::optional<Delivery> delivery_of(const Room::Outcome& out) {
+    if (const auto* tap = std::get_if<Room::ToGame>(&out)) {
+        return tap->delivery;
+    }
+    if (const auto* buzz = std::get_if<Room::Buzzed>(&out)) {
+        return Delivery{static_cast<char16_t>(buzz->key), {}};
+    }
+    if (const auto* ok = std::get_if<Room::BoxOk>(&out)) {
+        return Delivery{0, {}, false, ok->box};
+    }
+    return std::nullopt;
+}
+
 // What a phone was told: "seated", or the code of a refusal.
 std::string told(const Room::Outcome& out) {
-    if (out.replies.empty()) {
-        return out.delivery ? "delivered" : "";
+    if (std::holds_alternative<Room::Seated>(out)) {
+        return "seated";
     }
-    const auto m = nlohmann::json::parse(out.replies.back());
-    return m["type"] == "seated" ? "seated" : m["reason"].get<std::string>();
+    if (const auto* refused = std::get_if<Room::Refused>(&out)) {
+        return nlohmann::json::parse(refused->reply)["reason"].get<std::string>();
+    }
+    return delivery_of(out) ? "delivered" : "";
 }
 
 // The players sit at the keyboard; phones 1, 2 and 3 are in the room, the clock at 0.
@@ -54,33 +70,34 @@ protected:
     // Sends a tap and, when it counts, gives it to the game as the server does.
     std::string tap(Room::Id id, const std::string& text) {
         auto out = send(id, text);
-        if (out.delivery) {
-            if (out.delivery->box != 0) {
-                return "ok " + std::to_string(out.delivery->box);
+        if (const auto d = delivery_of(out)) {
+            if (d->box != 0) {
+                return "ok " + std::to_string(d->box);
             }
-            if (out.delivery->key != 0) {
-                return std::string("key ") + static_cast<char>(out.delivery->key);
+            if (d->key != 0) {
+                return std::string("key ") + static_cast<char>(d->key);
             }
-            return (out.delivery->to_name_box ? "name " : "line ") + out.delivery->line;
+            return (d->to_name_box ? "name " : "line ") + d->line;
         }
         return told(out);
     }
     void deliver(Room::Id id, const std::string& text) {
         auto out = send(id, text);
-        ASSERT_TRUE(out.delivery) << text << ": " << told(out);
+        const auto d = delivery_of(out);
+        ASSERT_TRUE(d) << text << ": " << told(out);
         // Through the pump's own door, as the server goes through the binding's.
-        if (out.delivery->key != 0) {
-            pump.press(out.delivery->key);
-        } else if (out.delivery->to_name_box) {
-            b.txtInput.set_text(out.delivery->line);
+        if (d->key != 0) {
+            pump.press(d->key);
+        } else if (d->to_name_box) {
+            b.txtInput.set_text(d->line);
             pump.press(U'\r');
         } else {
-            b.txtGAnswer.set_text(out.delivery->line);
+            b.txtGAnswer.set_text(d->line);
             pump.press(U'\r');
         }
     }
     std::string secret_of(const Room::Outcome& out) {
-        return nlohmann::json::parse(out.replies.at(0))["secret"].get<std::string>();
+        return nlohmann::json::parse(std::get<Room::Seated>(out).reply)["secret"].get<std::string>();
     }
 
     HeadlessPump pump;
@@ -172,9 +189,7 @@ TEST_F(PhonesInTheRoom, APhoneBackBeforeItsOldConnectionIsNoticedTakesTheSeatFro
     const std::string secret = secret_of(send(1, seat("right")));
     const auto back = send(2, seat("right", secret));
     EXPECT_EQ(told(back), "seated");
-    ASSERT_EQ(back.close_others.size(), 1u);
-    EXPECT_EQ(back.close_others[0].first, Room::Id{1});
-    EXPECT_EQ(back.close_others[0].second.code, kSeatRetaken.code);
+    EXPECT_EQ(std::get<Room::Seated>(back).retaken_from, Room::Id{1}) << "its old connection is closed";
     EXPECT_EQ(room.player_of(1), 0);
     EXPECT_EQ(room.player_of(2), 3);
 }
@@ -195,7 +210,9 @@ TEST_F(PhonesInTheRoom, APhoneSendsInBurstsAtARateAndAFloodIsCutOff) {
     for (; sent < 200 && !closed; ++sent) {
         const auto out = room.receive(1, kBuzz, m, 1000);
         told_too_fast += told(out) == "too_fast";
-        closed = out.close;
+        if (const auto* close = std::get_if<Room::Close>(&out)) {
+            closed = close->why;
+        }
     }
     EXPECT_EQ(room.refused(Refusal::NotSeated), kBurst) << "read and answered";
     EXPECT_EQ(sent, kBurst + kFloodLimit);
@@ -254,11 +271,10 @@ TEST_F(PhonesInTheRoom, TapsCountOnlyInTheirPhaseAndFromTheirPhone) {
 TEST_F(PhonesInTheRoom, ABuzzCarriesTheTouchsStampAndClockRepliesCountFromTheFirstMoment) {
     // Before any seat: the clock's exchange starts as the phone connects.
     const auto reply = send(3, R"({"type":"clock","t0":1000,"t1":5000,"t2":5100})");
-    ASSERT_TRUE(reply.clock);
-    EXPECT_EQ(reply.clock->t0, 1000);
-    EXPECT_EQ(reply.clock->t2, 5100);
-    EXPECT_FALSE(reply.delivery);
-    EXPECT_TRUE(reply.replies.empty());
+    const auto* clock = std::get_if<ClockReply>(&reply);
+    ASSERT_TRUE(clock) << "neither a tap for the game nor a reply";
+    EXPECT_EQ(clock->t0, 1000);
+    EXPECT_EQ(clock->t2, 5100);
 
     seat_players(pump, {"Ann", "Bob"});
     pump.advance(3000);
@@ -266,13 +282,13 @@ TEST_F(PhonesInTheRoom, ABuzzCarriesTheTouchsStampAndClockRepliesCountFromTheFir
     deliver(1, topic(1));
     wait_for_question(pump);
     const auto stamped = send(1, R"({"type":"buzz","pressed":5120398000})");
-    ASSERT_TRUE(stamped.delivery);
-    EXPECT_TRUE(stamped.buzz);
-    EXPECT_EQ(stamped.pressed, 5120398000);
+    const auto* buzz = std::get_if<Room::Buzzed>(&stamped);
+    ASSERT_TRUE(buzz);
+    EXPECT_EQ(buzz->pressed, 5120398000);
     const auto plain = send(1, kBuzz);
-    EXPECT_TRUE(plain.buzz);
-    EXPECT_EQ(plain.pressed, std::nullopt);
-    EXPECT_FALSE(send(1, answer(1)).buzz) << "only buzzes are held for judging";
+    ASSERT_TRUE(std::holds_alternative<Room::Buzzed>(plain));
+    EXPECT_EQ(std::get<Room::Buzzed>(plain).pressed, std::nullopt);
+    EXPECT_FALSE(std::holds_alternative<Room::Buzzed>(send(1, answer(1)))) << "only buzzes are held for judging";
 
     // The server refuses a reply its estimate will not take; the room counts it like its own.
     EXPECT_EQ(told(room.refuse(Refusal::BadClock)), "bad_clock");
@@ -374,7 +390,8 @@ TEST_F(PhonesInTheRoom, AnyPhoneCountsThePlayersEachNamesOnlyItsOwnPlateAndSeate
     const Moment boxed{b, false, "CORRECT!", 4};
     const auto at_box = [&](Room::Id id, const std::string& text) {
         auto out = room.receive(id, text, boxed, ms += 100);
-        return out.delivery ? "ok " + std::to_string(out.delivery->box) : told(out);
+        const auto d = delivery_of(out);
+        return d ? "ok " + std::to_string(d->box) : told(out);
     };
     EXPECT_EQ(at_box(1, ok(4)), "ok 4");
     EXPECT_EQ(at_box(2, ok(4)), "ok 4") << "the binding presses it once: the box is gone for the second";
