@@ -36,6 +36,8 @@ E2E_TRACE_WHAT=
 # Where screenshots of a failed run are kept for a person to look at.
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD}
 E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
+# This folder, where the test helpers stand.
+E2E_HERE=$(dirname "${BASH_SOURCE[0]}")
 
 stop() {
     if [[ -n "$E2E_GAME_PID" ]] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
@@ -366,4 +368,45 @@ open_board_for_phones() {
     wait_for_focus "$E2E_WINDOW"
     E2E_JOIN=$(sed -n 's/^Join at //p' "$E2E_TMP/game.out" | head -1)
     [[ -n "$E2E_JOIN" ]] || fail "no join address printed"
+}
+
+# start_phone_browsers N: N phone browsers (phone_browser.py, headless Chromium at 390x844), numbered from 0,
+# each driven with `phone I COMMAND...`; they quit when the test ends.
+E2E_PHONES=0
+declare -a E2E_TO_PHONE E2E_FROM_PHONE E2E_PHONE_PID
+start_phone_browsers() {
+    local i ready
+    E2E_PHONES=$1
+    for ((i = 0; i < E2E_PHONES; i++)); do
+        mkfifo "$E2E_TMP/to$i" "$E2E_TMP/from$i"
+        /usr/bin/python3 "$E2E_HERE/phone_browser.py" 390 844 <"$E2E_TMP/to$i" >"$E2E_TMP/from$i" \
+            2>"$E2E_TMP/browser$i.err" &
+        E2E_PHONE_PID[i]=$!
+        exec {E2E_TO_PHONE[i]}>"$E2E_TMP/to$i" {E2E_FROM_PHONE[i]}<"$E2E_TMP/from$i"
+    done
+    trap 'end_phone_browsers; stop' EXIT
+    for ((i = 0; i < E2E_PHONES; i++)); do
+        read -r -t 30 ready <&"${E2E_FROM_PHONE[i]}" || fail "phone $i did not start: $(tail -3 "$E2E_TMP/browser$i.err")"
+        [[ "$ready" == "ok ready" ]] || fail "phone $i: $ready"
+    done
+}
+end_phone_browsers() {
+    local i
+    for ((i = 0; i < E2E_PHONES; i++)); do
+        echo quit >&"${E2E_TO_PHONE[i]}" 2>/dev/null || true
+    done
+    for ((i = 0; i < E2E_PHONES; i++)); do
+        wait "${E2E_PHONE_PID[i]}" 2>/dev/null || true
+    done
+}
+# phone I COMMAND...: one command to phone I's browser; its answer's data in E2E_PHONE.
+phone() {
+    local n=$1 answer
+    shift
+    echo "$*" >&"${E2E_TO_PHONE[n]}"
+    read -r -t 30 answer <&"${E2E_FROM_PHONE[n]}" ||
+        fail "phone $n did not answer '$*': $(tail -2 "$E2E_TMP/browser$n.err")"
+    [[ "$answer" == ok* ]] || fail "phone $n: $* -> $answer"
+    E2E_PHONE=${answer#ok}
+    E2E_PHONE=${E2E_PHONE# }
 }

@@ -7,7 +7,6 @@
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=$1
-here=$(dirname "${BASH_SOURCE[0]}")
 
 export QUILLFRAY_TEST_SPEED=5
 open_board_for_phones "$program"
@@ -16,36 +15,8 @@ started=$SECONDS
 
 seats=(Left Right)
 names=(Ann Bob)
-declare -a to_phone from_phone phone_pid
+start_phone_browsers 2
 for i in 0 1; do
-    mkfifo "$E2E_TMP/to$i" "$E2E_TMP/from$i"
-    /usr/bin/python3 "$here/phone_browser.py" 390 844 <"$E2E_TMP/to$i" >"$E2E_TMP/from$i" 2>"$E2E_TMP/browser$i.err" &
-    phone_pid[i]=$!
-    exec {to_phone[i]}>"$E2E_TMP/to$i" {from_phone[i]}<"$E2E_TMP/from$i"
-done
-end_phones() {
-    local i
-    for i in 0 1; do
-        echo quit >&"${to_phone[i]}" 2>/dev/null || true
-    done
-    for i in 0 1; do
-        wait "${phone_pid[i]}" 2>/dev/null || true
-    done
-}
-trap 'end_phones; stop' EXIT
-# phone N COMMAND...: one command to phone N's browser; its answer's data in E2E_PHONE.
-phone() {
-    local n=$1 answer
-    shift
-    echo "$*" >&"${to_phone[n]}"
-    read -r -t 30 answer <&"${from_phone[n]}" || fail "phone $n did not answer '$*': $(tail -2 "$E2E_TMP/browser$n.err")"
-    [[ "$answer" == ok* ]] || fail "phone $n: $* -> $answer"
-    E2E_PHONE=${answer#ok}
-    E2E_PHONE=${E2E_PHONE# }
-}
-for i in 0 1; do
-    read -r -t 30 ready <&"${from_phone[i]}" || fail "phone $i did not start: $(tail -3 "$E2E_TMP/browser$i.err")"
-    [[ "$ready" == "ok ready" ]] || fail "phone $i: $ready"
     phone "$i" open "$join"
 done
 

@@ -7,44 +7,13 @@
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=$1
-here=$(dirname "${BASH_SOURCE[0]}")
 
 export QUILLFRAY_TEST_SPEED=5
 open_board_for_phones "$program"
 join=$E2E_JOIN
 
 seats=(Left Middle Right)
-declare -a to_phone from_phone phone_pid
-for i in 0 1 2; do
-    mkfifo "$E2E_TMP/to$i" "$E2E_TMP/from$i"
-    /usr/bin/python3 "$here/phone_browser.py" 390 844 <"$E2E_TMP/to$i" >"$E2E_TMP/from$i" 2>"$E2E_TMP/browser$i.err" &
-    phone_pid[i]=$!
-    exec {to_phone[i]}>"$E2E_TMP/to$i" {from_phone[i]}<"$E2E_TMP/from$i"
-done
-end_phones() {
-    local i
-    for i in 0 1 2; do
-        echo quit >&"${to_phone[i]}" 2>/dev/null || true
-    done
-    for i in 0 1 2; do
-        wait "${phone_pid[i]}" 2>/dev/null || true
-    done
-}
-trap 'end_phones; stop' EXIT
-# phone N COMMAND...: one command to phone N's browser; its answer's data in E2E_PHONE.
-phone() {
-    local n=$1 answer
-    shift
-    echo "$*" >&"${to_phone[n]}"
-    read -r -t 30 answer <&"${from_phone[n]}" || fail "phone $n did not answer '$*': $(tail -2 "$E2E_TMP/browser$n.err")"
-    [[ "$answer" == ok* ]] || fail "phone $n: $* -> $answer"
-    E2E_PHONE=${answer#ok}
-    E2E_PHONE=${E2E_PHONE# }
-}
-for i in 0 1 2; do
-    read -r -t 30 ready <&"${from_phone[i]}" || fail "phone $i did not start: $(tail -3 "$E2E_TMP/browser$i.err")"
-    [[ "$ready" == "ok ready" ]] || fail "phone $i: $ready"
-done
+start_phone_browsers 3
 
 xdotool key 3
 for name in Ann Bob Cy; do

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTest>
 #include <QWebSocket>
 #include <nlohmann/json.hpp>
@@ -163,12 +162,3 @@ TEST_F(Hosting, PhonesCountTheNamesComeFromThePlateAskedAndTheFirstOkClosesEachB
 
 }  // namespace
 }  // namespace qf::phones
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

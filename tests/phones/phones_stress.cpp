@@ -282,12 +282,3 @@ TEST(PhonesUnderStress, WholeGamesEndByThemselvesWhilePhonesDropComeBackAndFlood
 
 }  // namespace
 }  // namespace qf::phones
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
