@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A phone answers, and leaves while its answer's box is still open; then the program is ended by Escape,
-# by SIGTERM or by a window manager's close request: status 0 each time, nothing left listening.
+# by SIGTERM, by a window manager's close request or by the game's own end: status 0 each time.
 # Usage: phones_leave_then_end.sh PATH_TO_QUILLFRAY CLOSE_REQUEST PHONE_SOCKET
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -23,8 +23,34 @@ phone() {
     [[ "$answer" == ok* ]] || fail "phone: $* -> $answer"
 }
 
+# play_to_the_end: nobody buzzes any more; topic 1 whenever topics stand and Enter on every box, until the
+# winner's box has closed and the program has ended.
+play_to_the_end() {
+    local deadline=$((SECONDS + 240)) found
+    # The answer's box the phone left open is the first to close.
+    E2E_TRACE_LINE=$((E2E_TRACE_LINE - 1))
+    while game_running; do
+        ((SECONDS < deadline)) || fail "the game did not reach its own end within 240 s"
+        found=$(awk -v from="$E2E_TRACE_LINE" '
+            NR > from && $1 == "trace" && ($3 == "box" || ($3 == "state" && $4 == "CTopic1")) { print NR, $3; exit }' \
+            "$E2E_TMP/game.err")
+        if [[ "$found" == *" box" ]]; then
+            E2E_TRACE_LINE=$((${found% *} - 1))
+            close_box ''
+        elif [[ -n "$found" ]]; then
+            E2E_TRACE_LINE=${found% *}
+            wait_for_focus "$E2E_WINDOW"
+            xdotool key 1
+        fi
+        sleep 0.05
+    done
+}
+
 start_xvfb
-for ending in escape sigterm close; do
+for ending in escape sigterm close end; do
+    # The rest of a game to its end takes minutes on the real timers; five times faster still leaves the phone
+    # more than a second to answer.
+    [[ $ending == end ]] && export QUILLFRAY_TEST_SPEED=5
     start_game "$program" --phones --listen 127.0.0.1 --port "$(free_port)"
     wait_for_window 15
     board_origin
@@ -51,6 +77,7 @@ for ending in escape sigterm close; do
         escape) xdotool key Escape ;;
         sigterm) kill -TERM "$E2E_GAME_PID" ;;
         close) "$close_request" "$E2E_WINDOW" ;;
+        end) play_to_the_end ;;
     esac
     wait_for_exit 10
     [[ "$E2E_GAME_STATUS" == 0 ]] || fail "status $E2E_GAME_STATUS after the phone left and $ending"
