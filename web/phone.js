@@ -122,6 +122,7 @@
     } else {
       headline = (s.winners.includes(seat) ? "You tied for the win: " : "A tie for the win: ") + list(names) + ".";
     }
+    $("standings-title").textContent = "Final standings";
     $("winner").textContent = headline;
     $("ranks").replaceChildren(...s.plates.map((p) => {
       const li = document.createElement("li");
@@ -219,7 +220,21 @@
     }
   }
 
-  function ended(reason) {
+  // A game stopped before its end names no winner: the scores as they stood, highest first.
+  function scoresAtStop() {
+    const plates = view.plates.filter((p) => p.in_play).sort((a, b) => Number(b.score) - Number(a.score));
+    $("standings-title").textContent = "Scores when the game stopped";
+    $("winner").textContent = "";
+    $("ranks").replaceChildren(...plates.map((p) => {
+      const li = document.createElement("li");
+      li.textContent = nameOf(p.seat) + ": " + p.score;
+      if (p.seat === seat) { li.setAttribute("aria-current", "true"); }
+      return li;
+    }));
+    show(["standings"]);
+  }
+
+  function ended(reason, stopped) {
     // No box is left to close once the game has gone.
     if (view) { view.box = 0; }
     // The final standings stay on screen after the game has gone.
@@ -228,7 +243,11 @@
       status(reason);
       return;
     }
-    show([]);
+    if (stopped && view && view.question_number >= 1) {
+      scoresAtStop();
+    } else {
+      show([]);
+    }
     status(reason);
   }
 
@@ -279,7 +298,7 @@
       }
       // The game said why: a wrong code, another page, a flood, the end. Trying again would change nothing.
       if (event.code >= 4000 || event.code === 1001) {
-        ended(event.reason || "The game closed the connection.");
+        ended(event.reason || "The game closed the connection.", event.code === 1001);
         return;
       }
       // Back on a new connection, the stored secret takes the seat again.

@@ -306,6 +306,14 @@ def checks(web, shots):
         page.receive(board(phase="checking", gibberish=True, question=CLUES["question"], turn="left"))
         check(page, failures, page.text("prompt") == "Checking your line…" and not page.shown("buzz"),
               f"after a line is sent: '{page.text('prompt')}', no Buzz")
+        # A game stopped before its end leaves the scores as they stood, and names no winner.
+        page.receive(RESULT)
+        page.js("window.fakeSocket.closeWith(1001, 'The game has ended.')")
+        ranks = [li.text for li in page.driver.find_elements(By.CSS_SELECTOR, "#ranks li")]
+        check(page, failures, page.shown("standings") and page.text("winner") == "" and
+              ranks == ["Ann: 2200", "Rosencrantz & Guildenstern: 800"] and page.text("status") == "The game has ended.",
+              f"a stopped game leaves the scores: '{page.text('winner')}' {ranks} '{page.text('status')}'")
+        page.open("left")
         page.receive(STANDINGS)
         page.js("window.fakeSocket.closeWith(1001, 'The game has ended.')")
         ranks = [li.text for li in page.driver.find_elements(By.CSS_SELECTOR, "#ranks li")]
