@@ -410,3 +410,46 @@ phone() {
     E2E_PHONE=${answer#ok}
     E2E_PHONE=${E2E_PHONE# }
 }
+
+# The next two play on the phones of start_phone_browsers and call the test's own until_state PATTERN, which
+# waits for a state and closes the message boxes on the way (at the keyboard or from a phone).
+
+# phones_play_question Q PICKER BUZZER: phone PICKER picks topic 1 for question Q, phone BUZZER buzzes and
+# answers: a choice, or a line on a gibberish question; E2E_ANSWERED says which ("answers" or "typing").
+E2E_ANSWERED=
+phones_play_question() {
+    local q=$1 picker=$2 buzzer=$3
+    next_trace question "^$q\$" 30
+    until_state '^CTopic1$'
+    phone "$picker" click topics 1
+    until_state '^Question$'
+    # The phone offers the Buzz once the board is back from the cards.
+    phone "$buzzer" click buzz Buzz
+    phone "$buzzer" first answers typing
+    E2E_ANSWERED=$E2E_PHONE
+    if [[ "$E2E_ANSWERED" == answers ]]; then
+        phone "$buzzer" click answers $((q % 4 + 1))
+    else
+        phone "$buzzer" type typing The_real_line "Something is rotten"
+        phone "$buzzer" click typing Send
+    fi
+    until_state '^CTopic$'
+}
+
+# phones_play_final_round: phone 0 picks the final round's topic, then the phones buzz in turn until the
+# "Game Over!" box; fails if none could buzz.
+phones_play_final_round() {
+    local k buzzes=0
+    next_trace question '^15$' 30
+    until_state '^CTopic1$'
+    phone 0 click topics 1
+    until_state '^Question$'
+    for ((k = 0; k < 600; k++)); do
+        [[ $(traces_since box 'Game Over') == 0 ]] && game_running || break
+        phone $((k % E2E_PHONES)) tap buzz Buzz
+        [[ "$E2E_PHONE" == tapped ]] && buzzes=$((buzzes + 1))
+        sleep 0.2
+    done
+    ((buzzes > 0)) || fail "no phone could buzz in the final round"
+    echo "ok: the final round, $buzzes buzzes from the phones"
+}

@@ -65,36 +65,12 @@ done
 echo "ok: counted and named from the phones"
 
 for q in $(seq 1 14); do
-    next_trace question "^$q\$" 30
     picker=$((q % 2)) buzzer=$(((q + 1) % 2))
-    until_state '^CTopic1$'
-    phone "$picker" click topics 1
-    until_state '^Question$'
-    phone "$buzzer" click buzz Buzz
-    phone "$buzzer" first answers typing
-    kind=$E2E_PHONE
-    if [[ "$kind" == answers ]]; then
-        phone "$buzzer" click answers $((q % 4 + 1))
-    else
-        phone "$buzzer" type typing The_real_line "Something is rotten"
-        phone "$buzzer" click typing Send
-    fi
-    until_state '^CTopic$'
-    echo "ok: question $q: topic from ${seats[picker]}, answered from ${seats[buzzer]} ($kind)"
+    phones_play_question "$q" "$picker" "$buzzer"
+    echo "ok: question $q: topic from ${seats[picker]}, answered from ${seats[buzzer]} ($E2E_ANSWERED)"
 done
 
-next_trace question '^15$' 30
-until_state '^CTopic1$'
-phone 0 click topics 1
-until_state '^Question$'
-buzzes=0
-for ((k = 0; k < 600; k++)); do
-    [[ $(traces_since box 'Game Over') == 0 ]] && game_running || break
-    phone $((k % 2)) tap buzz Buzz
-    [[ "$E2E_PHONE" == tapped ]] && buzzes=$((buzzes + 1))
-    sleep 0.2
-done
-((buzzes > 0)) || fail "no phone could buzz in the final round"
+phones_play_final_round
 ok_box 'Game Over' 0
 ok_box 'WINS|tie' 1
 winner=$E2E_TRACE_WHAT

@@ -47,39 +47,13 @@ until_state() {
 }
 
 for q in $(seq 1 14); do
-    next_trace question "^$q\$" 30
     picker=$((q % 3)) buzzer=$(((q + 1) % 3))
-    until_state '^CTopic1$'
-    phone "$picker" click topics 1
-    until_state '^Question$'
-    # The phone offers the Buzz once the board is back from the cards.
-    phone "$buzzer" click buzz Buzz
-    phone "$buzzer" first answers typing
-    kind=$E2E_PHONE
-    if [[ "$kind" == answers ]]; then
-        phone "$buzzer" click answers $((q % 4 + 1))
-    else
-        phone "$buzzer" type typing The_real_line "Something is rotten"
-        phone "$buzzer" click typing Send
-    fi
-    until_state '^CTopic$'
-    echo "ok: question $q: topic from ${seats[picker]}, answered from ${seats[buzzer]} ($kind)"
+    phones_play_question "$q" "$picker" "$buzzer"
+    echo "ok: question $q: topic from ${seats[picker]}, answered from ${seats[buzzer]} ($E2E_ANSWERED)"
 done
 
 # The final round: the phones buzz in turn until the game is over.
-next_trace question '^15$' 30
-until_state '^CTopic1$'
-phone 0 click topics 1
-until_state '^Question$'
-buzzes=0
-for ((k = 0; k < 600; k++)); do
-    [[ $(traces_since box 'Game Over') == 0 ]] && game_running || break
-    phone $((k % 3)) tap buzz Buzz
-    [[ "$E2E_PHONE" == tapped ]] && buzzes=$((buzzes + 1))
-    sleep 0.2
-done
-((buzzes > 0)) || fail "no phone could buzz in the final round"
-echo "ok: the final round, $buzzes buzzes from the phones"
+phones_play_final_round
 close_box 'Game Over' 120
 close_box '' 15
 wait_for_exit
