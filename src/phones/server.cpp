@@ -387,11 +387,10 @@ std::array<SeatInfo, 3> Server::seats() const {
         return out;
     }
     const FrmGame& b = game_->frmGame;
-    const Label* names[] = {&b.lblName10, &b.lblName20, &b.lblName30};
     for (int p = 1; p <= 3; ++p) {
         SeatInfo& seat = out[static_cast<std::size_t>(p - 1)];
         seat.in_play = plate_in_play(p, b.intPlayers);
-        seat.name = QString::fromStdString(names[p - 1]->caption());
+        seat.name = QString::fromStdString(b.name_plate(p)->caption());
         seat.taken = room_.taken()[static_cast<std::size_t>(p - 1)];
         seat.away = room_.away(p);
         if (const auto holder = room_.holder(p)) {
