@@ -411,6 +411,27 @@ phone() {
     E2E_PHONE=${E2E_PHONE# }
 }
 
+# until_state_closing PATTERN CLOSER: waits up to 60 s for a state matching PATTERN, closing every message box
+# on the way with `CLOSER ''` (close_box at the keyboard, or a test's own closer from a phone).
+until_state_closing() {
+    local deadline=$((SECONDS + 60)) found
+    while :; do
+        found=$(awk -v from="$E2E_TRACE_LINE" -v p="$1" '
+            NR > from && $1 == "trace" && ($3 == "box" || ($3 == "state" && $4 ~ p)) { print NR, $3; exit }' \
+            "$E2E_TMP/game.err")
+        if [[ "$found" == *" box" ]]; then
+            E2E_TRACE_LINE=$((${found% *} - 1))
+            "$2" ''
+        elif [[ -n "$found" ]]; then
+            E2E_TRACE_LINE=${found% *}
+            return 0
+        fi
+        ((SECONDS < deadline)) || fail "no state /$1/ within 60 s"
+        game_running || fail "the program ended before the state /$1/"
+        sleep 0.05
+    done
+}
+
 # The next two play on the phones of start_phone_browsers and call the test's own until_state PATTERN, which
 # waits for a state and closes the message boxes on the way (at the keyboard or from a phone).
 

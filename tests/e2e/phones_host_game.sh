@@ -33,24 +33,7 @@ ok_box() {
     boxes=$((boxes + 1))
 }
 # until_state PATTERN: closes the boxes from the phones until the state matches PATTERN.
-until_state() {
-    local deadline=$((SECONDS + 60)) found
-    while :; do
-        found=$(awk -v from="$E2E_TRACE_LINE" -v p="$1" '
-            NR > from && $1 == "trace" && ($3 == "box" || ($3 == "state" && $4 ~ p)) { print NR, $3; exit }' \
-            "$E2E_TMP/game.err")
-        if [[ "$found" == *" box" ]]; then
-            E2E_TRACE_LINE=$((${found% *} - 1))
-            ok_box ''
-        elif [[ -n "$found" ]]; then
-            E2E_TRACE_LINE=${found% *}
-            return 0
-        fi
-        ((SECONDS < deadline)) || fail "no state /$1/ within 60 s"
-        game_running || fail "the program ended before the state /$1/"
-        sleep 0.05
-    done
-}
+until_state() { until_state_closing "$1" ok_box; }
 
 # Either phone counts; each takes its seat and names its plate when the board asks.
 phone 1 click count 2

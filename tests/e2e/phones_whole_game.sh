@@ -27,24 +27,7 @@ for i in 0 1 2; do
 done
 
 # until_state PATTERN: closes the message boxes at the keyboard until the state matches PATTERN.
-until_state() {
-    local deadline=$((SECONDS + 60)) found
-    while :; do
-        found=$(awk -v from="$E2E_TRACE_LINE" -v p="$1" '
-            NR > from && $1 == "trace" && ($3 == "box" || ($3 == "state" && $4 ~ p)) { print NR, $3; exit }' \
-            "$E2E_TMP/game.err")
-        if [[ "$found" == *" box" ]]; then
-            E2E_TRACE_LINE=$((${found% *} - 1))
-            close_box ''
-        elif [[ -n "$found" ]]; then
-            E2E_TRACE_LINE=${found% *}
-            return 0
-        fi
-        ((SECONDS < deadline)) || fail "no state /$1/ within 60 s"
-        game_running || fail "the program ended before the state /$1/"
-        sleep 0.05
-    done
-}
+until_state() { until_state_closing "$1" close_box; }
 
 for q in $(seq 1 14); do
     picker=$((q % 3)) buzzer=$(((q + 1) % 3))
